@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "stl/stl_geometry.h"
+
+namespace kelmor {
+
+// Each reader takes the content of a file, and its name for the messages. Content that is
+// malformed or yields no facet is a file error and gives null. A surface that is open or wrongly
+// oriented is returned all the same, with the status Error. A facet without a usable normal gets
+// the one that its corners give.
+
+/// ASCII STL. A normal that contradicts its corners is kept, with a warning.
+[[nodiscard]] std::unique_ptr<STLGeometry> ReadAscii(std::string_view content,
+                                                     std::string_view fileName);
+
+/// Binary STL, in the byte order whose facet count fits the size of the content; most significant
+/// byte first when both do.
+[[nodiscard]] std::unique_ptr<STLGeometry> ReadBinary(std::string_view content,
+                                                      std::string_view fileName);
+
+/// The Tarpa triangle format.
+[[nodiscard]] std::unique_ptr<STLGeometry> ReadTarpa(std::string_view content,
+                                                     std::string_view fileName);
+
+}  // namespace kelmor
