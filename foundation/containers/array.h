@@ -120,9 +120,11 @@ public:
   /// Empties the array and frees its storage.
   void DeleteAll() { elements = std::vector<T>(); }
 
+  // The names that the standard library looks for.
   T* data() { return elements.data(); }
   const T* data() const { return elements.data(); }
   std::size_t size() const { return elements.size(); }
+  bool empty() const { return elements.empty(); }
   iterator begin() { return elements.begin(); }
   iterator end() { return elements.end(); }
   const_iterator begin() const { return elements.begin(); }

@@ -1,0 +1,97 @@
+#include "foundation/messages/messages.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "foundation/geometry/vec3d.h"
+#include "foundation/messages/fatal.h"
+#include "foundation/messages/status.h"
+#include "foundation/messages/sync_lock.h"
+#include "tests/support/captured_output.h"
+
+namespace kelmor {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Messages, CarryTheirPrefixAndObeyTheLevel) {
+  const CapturedOutput output;
+  const int level = messageLevel.exchange(2);
+  PrintMessage(2, "a", 42, " ", 0.1, " ", 1e10, Point3d(1, 2.5, 0));
+  PrintMessage(3, "hidden");
+  PrintFunctionStart("hidden");
+  PrintWarning("w");
+  PrintError("e");
+  PrintFileError("f");
+  PrintUserError("u");
+  PrintSystemError("s");
+  messageLevel = level;
+  EXPECT_EQ(output.Text(),
+            " a42 0.1 1e+10[1, 2.5, 0]\n WARNING: w\n ERROR: e\n FILE ERROR: f\n USER ERROR: u\n"
+            " SYSTEM ERROR: s\n");
+}
+
+TEST(Status, NestsAndReportsAPopTooMany) {
+  const CapturedOutput output;
+  {
+    const StatusScope outer("A");
+    {
+      const TaskScope stage("B");
+      EXPECT_EQ(multithread.task.Get(), "B");
+    }
+    EXPECT_EQ(multithread.task.Get(), "A");
+    SetStatusPercent(10);
+  }
+  EXPECT_EQ(multithread.task.Get(), "idle");
+  EXPECT_EQ(multithread.percent, 100);
+  PopStatus();
+  EXPECT_EQ(output.Text(), " SYSTEM ERROR: PopStatus failed\n");
+}
+
+TEST(FatalExitDeathTest, EndsTheProcessFromTheWorker) {
+  EXPECT_EXIT(std::thread(FatalExit).join(), testing::ExitedWithCode(1), "");
+}
+
+TEST(JobPause, SeesTheWorkerOnlyAtSafePointsOutsideTheMeshLock) {
+  SyncMutex mutex;
+  std::atomic<long> begun = 0;
+  std::atomic<long> finished = 0;
+  std::thread worker([&] {
+    const WorkerScope scope;
+    while (!StopRequested()) {
+      const SyncLock lock(mutex);
+      ++begun;
+      static_cast<void>(StopRequested());
+      ++finished;
+    }
+  });
+  for (long seen = 0; seen < 200; ++seen) {
+    const long before = finished;
+    while (finished == before) std::this_thread::yield();
+    const JobPause pause(60s);
+    const JobPause nested(0s);
+    EXPECT_TRUE(pause && nested);
+    EXPECT_EQ(begun, finished);
+  }
+  multithread.terminate = 1;
+  worker.join();
+  multithread.terminate = 0;
+}
+
+TEST(JobPause, GivesUpOnABusyWorker) {
+  std::atomic<bool> busy = false;
+  std::thread worker([&] {
+    const WorkerScope scope;
+    busy = true;
+    while (busy) std::this_thread::yield();
+  });
+  while (!busy) std::this_thread::yield();
+  EXPECT_FALSE(JobPause(1ms));
+  busy = false;
+  worker.join();
+  EXPECT_TRUE(JobPause(0ms));
+}
+
+}  // namespace
+}  // namespace kelmor
