@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace kelmor {
+
+class CsgModel;
+class Solid;
+
+/// Reads an expression of the model's named solids, "NOT", "AND", "OR" (binding in that order) and
+/// parentheses from the start of `text`, and leaves in `text` what follows it.
+///
+/// The result is a new, unnamed root node of the model, ready for `CsgModel::SetSolid`. An unknown
+/// name, or an expression beyond the limits of `Solid`, is reported and gives null.
+[[nodiscard]] Solid* ParseSolidExpression(std::string_view& text, CsgModel& model);
+
+}  // namespace kelmor
