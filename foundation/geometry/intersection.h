@@ -5,7 +5,7 @@
 #include "foundation/geometry/vec3d.h"
 
 // The tests work in plain floating point, with tolerances relative to the input. None of them
-// detects an overlap within a common plane.
+// can be relied on for an overlap within a common plane.
 
 namespace kelmor {
 

@@ -34,15 +34,28 @@ struct PlaneCoordinates {
   double t;
 };
 
+/// The matrix of the dot products of two vectors. `det` is the squared area that they span, and
+/// both operations divide by it.
+struct GramMatrix {
+  double aa, ab, bb;
+  double det;
+
+  GramMatrix(const Vec3d& a, const Vec3d& b)
+      : aa(a * a), ab(a * b), bb(b * b), det(aa * bb - ab * ab) {}
+
+  /// The combination s·a + t·b whose dot products with a and b are `ra` and `rb`.
+  PlaneCoordinates Solve(double ra, double rb) const {
+    return {(bb * ra - ab * rb) / det, (aa * rb - ab * ra) / det};
+  }
+
+  DualBasis Dual(const Vec3d& a, const Vec3d& b) const {
+    return {(bb * a - ab * b) / det, (aa * b - ab * a) / det};
+  }
+};
+
 /// The least-squares solution of v = s·a + t·b. Not finite unless `a` and `b` are independent.
 inline PlaneCoordinates LocalCoordinates(const Vec3d& a, const Vec3d& b, const Vec3d& v) {
-  const double aa = a * a;
-  const double ab = a * b;
-  const double bb = b * b;
-  const double av = a * v;
-  const double bv = b * v;
-  const double det = aa * bb - ab * ab;
-  return {(bb * av - ab * bv) / det, (aa * bv - ab * av) / det};
+  return GramMatrix(a, b).Solve(a * v, b * v);
 }
 
 }  // namespace kelmor
