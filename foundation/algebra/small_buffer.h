@@ -13,7 +13,7 @@ namespace kelmor {
 template <int localCapacity>
 class SmallBuffer {
 public:
-  SmallBuffer() : values(local.data()) {}
+  SmallBuffer() { values = local.data(); }
   SmallBuffer(const SmallBuffer& other) : SmallBuffer() { *this = other; }
   SmallBuffer(SmallBuffer&& other) noexcept : SmallBuffer() { *this = std::move(other); }
 

@@ -74,8 +74,6 @@ bool InsideCone(const std::array<Vec3d, 3>& edges, const Vec3d& v) {
 bool IntersectCorners(const std::array<Vec3d, 3>& edges, const Vec3d& a, const Vec3d& b,
                       double eps) {
   const Vec3d triangleNormal = Cross(a, b);
-  // The coordinates of a unit vector shrink as the edges grow, and the tolerance must follow.
-  const double tolerance = wedgeTolerance / std::max(1.0, a.Length());
   for (int i = 0; i < 3; ++i) {
     const Vec3d& f = edges[i];
     const Vec3d& g = edges[(i + 1) % 3];
@@ -87,8 +85,8 @@ bool IntersectCorners(const std::array<Vec3d, 3>& edges, const Vec3d& a, const V
     const PlaneCoordinates inTriangle = LocalCoordinates(a, b, w);
     const PlaneCoordinates inFace = LocalCoordinates(f, g, w);
     const double sign = std::copysign(1.0, inTriangle.s + inTriangle.t);
-    if (sign * inTriangle.s > -tolerance && sign * inTriangle.t > -tolerance &&
-        sign * inFace.s > -tolerance && sign * inFace.t > -tolerance) {
+    if (sign * inTriangle.s > -wedgeTolerance && sign * inTriangle.t > -wedgeTolerance &&
+        sign * inFace.s > -wedgeTolerance && sign * inFace.t > -wedgeTolerance) {
       return true;
     }
   }

@@ -85,7 +85,7 @@ private:
   bool hasUpper = false;
 };
 
-/// Leaves the last trial's point and value in `end`.
+/// Leaves the last trial in `end`, but its gradient only if that is where the slopes come from.
 LineSearchStatus TrySteps(const MinFunction& function, const EvaluatedPoint& start,
                           const Vector& direction, double startSlope,
                           const LineSearchParameters& parameters, EvaluatedPoint& end) {
@@ -93,7 +93,13 @@ LineSearchStatus TrySteps(const MinFunction& function, const EvaluatedPoint& sta
   Sample trial{parameters.firstStep, 0, 0};
   for (int count = 0; count <= parameters.trialLimit; ++count) {
     for (int i = 1; i <= direction.Length(); ++i) end.x[i] = start.x[i] + trial.step * direction[i];
-    end.value = trial.value = function.FuncDeriv(end.x, direction, trial.slope);
+    if (function.DerivComesFromGradient()) {
+      trial.value = function.FuncGrad(end.x, end.gradient);
+      trial.slope = end.gradient * direction;
+    } else {
+      trial.value = function.FuncDeriv(end.x, direction, trial.slope);
+    }
+    end.value = trial.value;
 
     if (trial.value < parameters.lowestValue) return LineSearchStatus::Unbounded;
     if (bracket.HasCollapsed()) return LineSearchStatus::Converged;
@@ -122,7 +128,7 @@ LineSearchStatus BfgsLineSearch(const MinFunction& function, const EvaluatedPoin
   end.x.SetLength(direction.Length());
   end.gradient.SetLength(direction.Length());
   const LineSearchStatus status = TrySteps(function, start, direction, slope, parameters, end);
-  function.FuncGrad(end.x, end.gradient);
+  if (!function.DerivComesFromGradient()) function.FuncGrad(end.x, end.gradient);
   return status;
 }
 

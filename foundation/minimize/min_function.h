@@ -23,6 +23,10 @@ public:
   /// The value, with the derivative along `direction` in `deriv`. By default from `FuncGrad`.
   virtual double FuncDeriv(const Vector& x, const Vector& direction, double& deriv) const;
 
+  /// A function that keeps the default `FuncDeriv` can say so here. The line search then holds on
+  /// to the gradient of its last trial instead of asking for it again.
+  virtual bool DerivComesFromGradient() const { return false; }
+
   /// The minimiser stops when the gradient is shorter than this; 0 by default.
   virtual double GradStopping(const Vector& x) const;
 
