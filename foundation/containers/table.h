@@ -25,6 +25,17 @@ public:
     AllocateCounted();
   }
 
+  Table(const Table& other) : rows(other.Size()) {
+    for (const int i : Indices()) rows[i].capacity = other.EntrySize(i);
+    AllocateCounted();
+    for (const int i : Indices()) {
+      for (const T& entry : other[i]) Add(i, entry);
+    }
+  }
+  Table& operator=(const Table& other) { return *this = Table(other); }
+  Table(Table&&) noexcept = default;
+  Table& operator=(Table&&) noexcept = default;
+
   int Size() const { return rows.Size(); }
   IndexRange Indices() const { return rows.Indices(); }
   int EntrySize(int i) const { return rows[i].size; }
