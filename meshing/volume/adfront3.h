@@ -7,6 +7,7 @@
 #include "foundation/containers/array.h"
 #include "foundation/containers/index_keys.h"
 #include "foundation/geometry/box3d.h"
+#include "foundation/geometry/intersection.h"
 #include "mesh/surface_element.h"
 #include "meshing/volume/geom_search3d.h"
 
@@ -65,7 +66,7 @@ public:
   /// undefined, when there are more than `maxFaces`.
   [[nodiscard]] bool GetGroup(int faceNr, int maxFaces, FrontPatch& group);
   /// Whether a face that does not belong to a closed group lies in the space that it encloses.
-  bool EnclosesOtherFaces(const FrontPatch& group) const;
+  bool EnclosesOtherFaces(const FrontPatch& group);
 
   /// Whether p lies inside a front of triangles. Looks at every face.
   bool Inside(const Point3d& p) const;
@@ -101,6 +102,8 @@ private:
     int frontNr = 1000;
     /// The connected component; kept up only for points that have a face.
     int cluster = 0;
+    /// The volume of the component that is named after this point.
+    double clusterVolume = 0;
     /// The point's number in the patch that is being cut out; 0 between the queries.
     int localNr = 0;
   };
@@ -114,13 +117,17 @@ private:
     int faceClass = 1;
     int cluster = 0;
 
-    bool IsValid() const { return face.PNum(1) != 0; }
+    bool IsValid() const { return !face.IsDeleted(); }
   };
 
   double VolumeContribution(const SurfaceElement& face) const;
   int SelectionValue(const Front3dFace& record) const;
+  TriangleCorners Triangle(const SurfaceElement& face) const;
+  int FindRoot(int pointNr);
   void FindClusters();
+  void RefillSearch();
   void FindFacesInBox(const Box3d& box);
+  bool GrowGroup(int maxFaces, Array<int>& faceNrs, Array<int>& marked);
   void CutOut(FrontPatch& patch);
 
   Array<Front3dPoint> frontPoints;

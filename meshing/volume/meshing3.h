@@ -24,11 +24,11 @@ struct RuleFile3d {
 class Meshing3 {
 public:
   /// With the built-in tetrahedron rules. The printer must outlive the mesher.
-  explicit Meshing3(PlotStatistics3d& statistics);
+  explicit Meshing3(PlotStatistics3d& printer);
   /// With the rules of a text, such as `embedded::prisms2Rules`. An inconsistent rule is fatal.
-  Meshing3(std::string_view ruleText, PlotStatistics3d& statistics);
+  Meshing3(std::string_view ruleText, PlotStatistics3d& printer);
   /// With the rules of a file. A file that cannot be read is fatal.
-  Meshing3(const RuleFile3d& ruleFile, PlotStatistics3d& statistics);
+  Meshing3(const RuleFile3d& ruleFile, PlotStatistics3d& printer);
   ~Meshing3();
 
   /// Returns the front's number of the point; `globalNr` is its number in the mesh.

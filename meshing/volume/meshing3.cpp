@@ -1,0 +1,281 @@
+#include "meshing/volume/meshing3.h"
+
+#include <iomanip>
+
+#include "foundation/geometry/reference_transform3d.h"
+#include "foundation/messages/fatal.h"
+#include "foundation/messages/job_status.h"
+#include "foundation/messages/messages.h"
+#include "foundation/text/files.h"
+#include "mesh/mesh.h"
+#include "mesh/meshing_parameters.h"
+#include "meshing/rules/rule_test_mode.h"
+#include "meshing/volume/inner_point.h"
+#include "meshing/volume/rule_application3d.h"
+
+namespace kelmor {
+namespace {
+
+// Up to this class, elements keep away from where the mesh size is much smaller than at their
+// base face: below this fraction of it, divided by the rule tolerance.
+constexpr int lastSizeCheckedClass = 3;
+constexpr double minSizeFraction = 0.4;
+constexpr int maxInnerPointFaces = 20;
+constexpr int lastHopefulClass = 80;
+constexpr int trialsPerReport = 100;
+
+/// One run of the advancing front.
+class FrontAdvance {
+public:
+  FrontAdvance(Adfront3& adfront, RuleApplication3d& ruleApplication, PlotStatistics3d& printer,
+               Mesh& targetMesh, const MeshingParameters& meshParameters)
+      : front(adfront),
+        rules(ruleApplication),
+        statistics(printer),
+        mesh(targetMesh),
+        parameters(meshParameters),
+        sizeAtPoint(adfront.PointCount()) {}
+
+  bool Run() {
+    front.SetStartFront();
+    progress.totalVolume = front.EnclosedVolume();
+    progress.qualityClass = 1;
+    progress.meshSize = parameters.meshsize;
+
+    while (!StopRequested() && !IsFinished()) {
+      const int base = front.SelectBaseElement();
+      if (parameters.basefacenodes != 0 && front.GetFace(base).np != parameters.basefacenodes) {
+        front.IncrementClass(base);
+        continue;
+      }
+      CutOutNeighbourhood(base);
+      // The front has passed through itself, and could only wander off from here.
+      if (progress.frontVolume < 0) break;
+
+      if (progress.qualityClass >= parameters.innerpointclass && CloseAroundInnerPoint(base)) {
+        continue;
+      }
+      if (progress.qualityClass > lastHopefulClass) GiveUp();
+      if (FindRule()) {
+        ApplyResult();
+      } else {
+        front.IncrementClass(base);
+      }
+      if (progress.qualityClass >= parameters.classlimit) break;
+    }
+
+    for (const int nr : rules.Rules().Indices()) {
+      *debugOut << std::setw(4) << rules.Record(nr).useCount << " times used rule "
+                << rules.Rules()[nr].name << '\n';
+    }
+    return IsFinished();
+  }
+
+private:
+  bool IsFinished() const {
+    if (parameters.basefacenodes == 0) return front.FaceCount() == 0;
+    if (parameters.basefacenodes == 4) return front.QuadCount() == 0;
+    return front.FaceCount() == front.QuadCount();
+  }
+
+  void CutOutNeighbourhood(int base) {
+    const SurfaceElement& face = front.GetFace(base);
+    const Point3d& p1 = front.GetPoint(face.PNum(1));
+    const Point3d& p2 = front.GetPoint(face.PNum(2));
+    const Point3d& p3 = front.GetPoint(face.PNum(3));
+    centre = Center(p1, p2, p3);
+    localH = mesh.GetH(centre);
+    const double h = std::max(localH, (Dist(p1, p2) + Dist(p1, p3) + Dist(p2, p3)) / 3);
+
+    // The last base face's class stands in for this one's: faces are taken roughly in its order.
+    const int lastClass = progress.qualityClass;
+    reach = h * (lastClass + 1);
+    progress.qualityClass =
+        front.GetLocals(base, float(h * (2 * lastClass + 1)), float(reach), locals);
+    progress.faceCount = front.FaceCount();
+    progress.frontVolume = front.EnclosedVolume();
+  }
+
+  /// Fills a small cavity, which the rules have failed at, with one tetrahedron for each face.
+  bool CloseAroundInnerPoint(int base) {
+    if (!front.GetGroup(base, maxInnerPointFaces, group)) return false;
+    for (const SurfaceElement& face : group.faces) {
+      if (face.np != 3) return false;
+    }
+    const std::optional<Point3d> innerPoint = ComputeInnerPoint(group.points, group.faces);
+    if (!innerPoint || front.EnclosesOtherFaces(group)) return false;
+
+    *debugOut << "inner point found\n";
+    const int apex = mesh.AddPoint(*innerPoint);
+    for (const int faceNr : group.frontFaceNr) {
+      const auto corner = [&](int i) { return front.GetGlobalNr(front.GetFace(faceNr).PNum(i)); };
+      mesh.AddVolumeElement(Element(corner(1), corner(2), corner(3), apex));
+      front.DeleteFace(faceNr);
+    }
+    return true;
+  }
+
+  [[noreturn]] void GiveUp() const {
+    *errorOut << "Sorry, I failed\n";
+    // A failure to save reports itself, and the end is the same.
+    static_cast<void>(mesh.Save("tempvol.out"));
+    FatalExit();
+  }
+
+  /// Tries the base face in each of its rotations, and stops at the first that a rule applies to.
+  bool FindRule() {
+    trial.tolClass = progress.qualityClass;
+    trial.ruleTolerance = parameters.ruletolerance;
+    trial.allowPoint.SetSize(locals.points.Size());
+    for (const int i : locals.points.Indices()) {
+      trial.allowPoint[i] = !ChecksSize() || SizeAt(locals.frontPointNr[i]) > MinSize();
+    }
+    rules.SetPatch(locals);
+
+    const SurfaceElement& base = locals.faces[1];
+    for (trial.rotation = 1; trial.rotation <= base.np; trial.rotation++) {
+      const auto corner = [&](int i) { return locals.points[base.PNumMod(trial.rotation + i)]; };
+      frame.Set(corner(1), corner(2), corner(base.np), localH);
+      frame.ToPlain(locals.points, trial.points);
+      if (++progress.trialCount % trialsPerReport == 0) ReportRuleCounts();
+
+      const int ruleNr = rules.ApplyRules(trial);
+      if (ruleNr != 0) progress.successCount++;
+      statistics.Plot(progress);
+      if (ruleNr != 0 && ResultSuitsMesh()) {
+        rules.Record(ruleNr).useCount++;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool ChecksSize() const {
+    return meshingParameters.localh && progress.qualityClass <= lastSizeCheckedClass;
+  }
+  double MinSize() const { return minSizeFraction * localH / parameters.ruletolerance; }
+
+  double SizeAt(int frontPoint) {
+    double& size = sizeAtPoint[frontPoint];
+    if (size == 0) size = mesh.GetH(front.GetPoint(frontPoint));
+    return size;
+  }
+
+  Point3d ResultPoint(int localPoint) const {
+    const int newNr = localPoint - locals.points.Size();
+    return newNr > 0 ? frame.FromPlain(rules.Result().newPoints[newNr]) : locals.points[localPoint];
+  }
+
+  /// Whether the new elements respect the local size, and stay where all obstacles were seen.
+  bool ResultSuitsMesh() const {
+    for (const Element& element : rules.Result().elements) {
+      Box3d box = Box3d::Empty();
+      for (const int localPoint : element.Points().first(4)) {
+        const Point3d p = ResultPoint(localPoint);
+        if (Dist(p, centre) > reach) return false;
+        box.AddPoint(p);
+      }
+      if (ChecksSize() && mesh.GetMinH(box.PMin(), box.PMax()) < MinSize()) return false;
+    }
+    return true;
+  }
+
+  void ApplyResult() {
+    const RuleResult3d& result = rules.Result();
+    if (ruleTestMode) ListPoints();
+
+    for (const Point3d& plainPoint : result.newPoints) {
+      const Point3d p = frame.FromPlain(plainPoint);
+      const int frontPoint = front.AddPoint(p, mesh.AddPoint(p));
+      locals.frontPointNr.Append(frontPoint);
+      sizeAtPoint.SetSize(front.PointCount());
+      sizeAtPoint[frontPoint] = 0;
+    }
+    for (Element element : result.elements) {
+      for (int& point : element.Points()) point = front.GetGlobalNr(locals.frontPointNr[point]);
+      mesh.AddVolumeElement(element);
+      progress.elementCount++;
+    }
+    // The new faces come first, or a point whose old faces all go would be taken for free.
+    for (SurfaceElement face : result.newFaces) {
+      for (int& point : face.Points()) point = locals.frontPointNr[point];
+      *debugOut << "add face " << face << '\n';
+      front.AddFace(face);
+    }
+    for (const int face : result.deletedFaces) front.DeleteFace(locals.frontFaceNr[face]);
+  }
+
+  void ReportRuleCounts() const {
+    *debugOut << '\n';
+    for (const int nr : rules.Rules().Indices()) {
+      const RuleRecord3d& record = rules.Record(nr);
+      *debugOut << record.mapCount << '/' << record.canCount << '/' << record.useCount
+                << " map/can/use rule " << rules.Rules()[nr].name << '\n';
+    }
+    *debugOut << '\n';
+  }
+
+  void ListPoints() const {
+    for (const bool plain : {true, false}) {
+      *debugOut << (plain ? "testmode found\n" : "testmode locpoints\n");
+      for (const int i : locals.points.Indices()) {
+        *debugOut << 'p' << locals.frontPointNr[i] << ": "
+                  << (plain ? trial.points[i] : locals.points[i]) << '\n';
+      }
+      for (const Point3d& p : rules.Result().newPoints) {
+        *debugOut << "pnew: " << (plain ? p : frame.FromPlain(p)) << '\n';
+      }
+    }
+  }
+
+  Adfront3& front;
+  RuleApplication3d& rules;
+  PlotStatistics3d& statistics;
+  Mesh& mesh;
+  const MeshingParameters& parameters;
+  VolumeMeshingProgress progress;
+  /// Per front point: the mesh size there, or 0 while nobody has asked.
+  Array<double> sizeAtPoint;
+
+  // The present base face.
+  Point3d centre;
+  double localH = 0;
+  double reach = 0;  ///< No new element may have a corner further from the centre.
+  FrontPatch locals;
+  FrontPatch group;
+  ReferenceTransform3d frame;
+  RuleTrial3d trial;
+};
+
+}  // namespace
+
+Meshing3::Meshing3(PlotStatistics3d& printer) : Meshing3(embedded::tetraRules, printer) {}
+
+Meshing3::Meshing3(std::string_view ruleText, PlotStatistics3d& printer) : statistics(printer) {
+  PrintMessage(3, "Use internal rules");
+  LoadRules(ruleText);
+}
+
+Meshing3::Meshing3(const RuleFile3d& ruleFile, PlotStatistics3d& printer) : statistics(printer) {
+  PrintMessage(3, "rule-filename = ", ruleFile.name);
+  const std::optional<std::string> text = ReadFile(ruleFile.name);
+  if (!text) {
+    *errorOut << "Rule description file " << ruleFile.name << " not found\n";
+    FatalExit();
+  }
+  LoadRules(*text);
+}
+
+Meshing3::~Meshing3() = default;
+
+void Meshing3::LoadRules(std::string_view text) {
+  std::optional<RuleSet3d> ruleSet = ReadRuleSet3d(text);
+  if (!ruleSet) FatalExit();
+  rules = std::make_unique<RuleApplication3d>(std::move(*ruleSet));
+}
+
+bool Meshing3::AdvanceFront(Mesh& mesh, const MeshingParameters& parameters) {
+  return FrontAdvance(adfront, *rules, statistics, mesh, parameters).Run();
+}
+
+}  // namespace kelmor

@@ -1,0 +1,215 @@
+#include "meshing/volume/rule_application3d.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "meshing/rules/rule_test_mode.h"
+
+namespace kelmor {
+namespace {
+
+// The nearness of a point that only far faces have. No rule reaches it.
+constexpr int outOfReach = 214748364;
+// A face that has failed this often is worth a trace of every rule.
+constexpr int lastUntracedClass = 8;
+
+/// The corner of a local face that corner j of a reference face is mapped to.
+int RotatedCorner(const SurfaceElement& face, int rotation, int j) {
+  const int position = rotation + j - 1;
+  return face.pnum[position < face.np ? position : position - face.np];
+}
+
+}  // namespace
+
+RuleApplication3d::RuleApplication3d(RuleSet3d ruleSet)
+    : rules(std::move(ruleSet.rules)), records(rules.Size()), tolfak(ruleSet.tolfak) {}
+
+// ---- The patch ----
+
+void RuleApplication3d::SetPatch(const FrontPatch& locals) {
+  patch = &locals;
+  refPointOf.Assign(patch->points.Size(), 0);
+  faceUsed.Assign(patch->faces.Size(), 0);
+  ListFacesAtPoints();
+  ComputeNearness();
+}
+
+void RuleApplication3d::ListFacesAtPoints() {
+  firstFaceAt.assign(patch->points.size() + 2, 0);
+  for (const int face : IndexRange(1, patch->nNear)) {
+    for (const int point : patch->faces[face].Points()) firstFaceAt[point]++;
+  }
+  std::partial_sum(firstFaceAt.begin(), firstFaceAt.end(), firstFaceAt.begin());
+  facesAtPoints.resize(firstFaceAt.back());
+  for (int face = patch->nNear; face >= 1; face--) {
+    for (const int point : patch->faces[face].Points()) facesAtPoints[--firstFaceAt[point]] = face;
+  }
+}
+
+void RuleApplication3d::ComputeNearness() {
+  // Near faces need not hang together. Unless a rule could reach across to them, the two sides of
+  // a hollow body would never meet.
+  localPNearness.SetSize(patch->points.Size());
+  for (const int point : localPNearness.Indices()) {
+    localPNearness[point] = NearFacesAt(point).empty() ? outOfReach : MeshingRule3d::anyNearness;
+  }
+  for (const int point : patch->faces[1].Points()) localPNearness[point] = 0;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const int face : IndexRange(1, patch->nNear)) {
+      changed |= SpreadNearness(patch->faces[face].Points(), localPNearness);
+    }
+    for (const IndexPair& pair : patch->pairs) {
+      changed |= SpreadNearness(std::array{pair.i1, pair.i2}, localPNearness);
+    }
+  }
+
+  localFNearness.Assign(patch->nNear, 0);
+  for (const int face : localFNearness.Indices()) {
+    for (const int point : patch->faces[face].Points()) {
+      localFNearness[face] += localPNearness[point];
+    }
+  }
+}
+
+std::span<const int> RuleApplication3d::NearFacesAt(int point) const {
+  return {facesAtPoints.begin() + firstFaceAt[point],
+          facesAtPoints.begin() + firstFaceAt[point + 1]};
+}
+
+bool RuleApplication3d::IsNearEdge(int a, int b) const {
+  for (const int faceNr : NearFacesAt(a)) {
+    const SurfaceElement& face = patch->faces[faceNr];
+    int previous = face.PNum(face.np);
+    for (const int point : face.Points()) {
+      if ((point == a && previous == b) || (point == b && previous == a)) return true;
+      previous = point;
+    }
+  }
+  return false;
+}
+
+bool RuleApplication3d::IsPair(int a, int b) const {
+  const std::vector<IndexPair>& pairs = patch->pairs;
+  return std::find(pairs.begin(), pairs.end(), IndexPair(a, b).Sorted()) != pairs.end();
+}
+
+// ---- The search for mappings ----
+
+int RuleApplication3d::ApplyRules(const RuleTrial3d& ruleTrial) {
+  trial = &ruleTrial;
+  callCount++;
+  if (ruleTestMode) *debugOut << "cnt = " << callCount << " class = " << trial->tolClass << '\n';
+  maxErr = float(trial->tolClass * tolfak * trial->tolClass);
+  minTetErr = float(trial->tolClass * trial->ruleTolerance);
+  found = 0;
+  for (const int nr : rules.Indices()) TryRule(nr);
+  return found;
+}
+
+void RuleApplication3d::TryRule(int nr) {
+  ruleNr = nr;
+  rule = &rules[nr];
+  std::string& problemText = records[nr].problemText;
+  problemText.clear();
+  if (rule->faces[1].np != patch->faces[1].np) return;
+  const bool isDue = rule->quality <= trial->tolClass;
+  if (ruleTestMode) problemText = isDue ? "no mapping found" : "Quality not ok";
+  if (!isDue) return;
+
+  tracing = ruleTestMode || rule->HasFlag('t') || trial->tolClass > lastUntracedClass;
+  Trace("Rule ", nr, " = ", rule->name);
+  pointMap.Assign(rule->points.Size(), 0);
+  pointUsed.Assign(rule->points.Size(), 0);
+  faceMap.Assign(rule->faces.Size(), 0);
+  MapFace(1, 1, trial->rotation);
+  MapFaces(2);
+  UnmapFace(1);
+  Trace("end rule");
+}
+
+/// Tries every image of this reference face and of those after it, in ascending order.
+void RuleApplication3d::MapFaces(int refFace) {
+  if (refFace > rule->refFaceCount) {
+    Trace("Faces Ok");
+    MapPoints(1);
+    return;
+  }
+  for (const int point : rule->faces[refFace].Points()) {
+    if (pointMap[point] == 0) continue;
+    for (const int localFace : NearFacesAt(pointMap[point])) TryFace(refFace, localFace);
+    return;
+  }
+  for (const int localFace : IndexRange(1, patch->nNear)) TryFace(refFace, localFace);
+}
+
+void RuleApplication3d::TryFace(int refFace, int localFace) {
+  const int np = rule->faces[refFace].np;
+  if (faceUsed[localFace] || localFNearness[localFace] > rule->faceNearness[refFace] ||
+      patch->faces[localFace].np != np) {
+    return;
+  }
+  for (const int rotation : IndexRange(1, np)) {
+    if (!FaceFits(refFace, localFace, rotation)) continue;
+    MapFace(refFace, localFace, rotation);
+    MapFaces(refFace + 1);
+    UnmapFace(refFace);
+  }
+}
+
+bool RuleApplication3d::FaceFits(int refFace, int localFace, int rotation) const {
+  const SurfaceElement& face = rule->faces[refFace];
+  for (const int j : IndexRange(1, face.np)) {
+    const int refPoint = face.PNum(j);
+    const int localPoint = RotatedCorner(patch->faces[localFace], rotation, j);
+    const int image = pointMap[refPoint];
+    if (image != 0 ? image != localPoint : !PointFits(refPoint, localPoint)) return false;
+  }
+  return true;
+}
+
+bool RuleApplication3d::PointFits(int refPoint, int localPoint) const {
+  return refPointOf[localPoint] == 0 &&
+         rule->PointDistance(refPoint, trial->points[localPoint]) <= maxErr;
+}
+
+void RuleApplication3d::MapFace(int refFace, int localFace, int rotation) {
+  const SurfaceElement& face = rule->faces[refFace];
+  faceMap[refFace] = localFace;
+  faceUsed[localFace] = 1;
+  for (const int j : IndexRange(1, face.np)) {
+    const int refPoint = face.PNum(j);
+    pointMap[refPoint] = RotatedCorner(patch->faces[localFace], rotation, j);
+    refPointOf[pointMap[refPoint]] = refPoint;
+    pointUsed[refPoint]++;
+  }
+}
+
+void RuleApplication3d::UnmapFace(int refFace) {
+  faceUsed[std::exchange(faceMap[refFace], 0)] = 0;
+  for (const int refPoint : rule->faces[refFace].Points()) {
+    if (--pointUsed[refPoint] == 0) refPointOf[std::exchange(pointMap[refPoint], 0)] = 0;
+  }
+}
+
+/// Tries every image of the reference points, from this one on, that no face has mapped.
+void RuleApplication3d::MapPoints(int refPoint) {
+  while (refPoint <= rule->refPointCount && pointMap[refPoint] != 0) refPoint++;
+  if (refPoint > rule->refPointCount) {
+    Evaluate();
+    return;
+  }
+  for (const int localPoint : patch->points.Indices()) {
+    if (localPNearness[localPoint] > rule->pnearness[refPoint] || !trial->allowPoint[localPoint] ||
+        !PointFits(refPoint, localPoint)) {
+      continue;
+    }
+    pointMap[refPoint] = localPoint;
+    refPointOf[localPoint] = refPoint;
+    MapPoints(refPoint + 1);
+    refPointOf[localPoint] = 0;
+    pointMap[refPoint] = 0;
+  }
+}
+
+}  // namespace kelmor
