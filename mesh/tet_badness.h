@@ -10,6 +10,14 @@ inline double tetErrorPower = 2;
 /// The badness of a flat or inverted tetrahedron; `tetErrorPower` is not applied to it.
 inline constexpr double degenerateTetBadness = 1e24;
 
+/// (Sum of the edges)^3 / volume of the regular tetrahedron.
+inline constexpr double regularTetRatio = 1832.82;
+
+/// Whether a tetrahedron is flat or inverted. Also true when a coordinate is not a number.
+inline bool IsDegenerateTet(double edgeSum, double volume) {
+  return !(volume > 1e-24 * (edgeSum * edgeSum * edgeSum));
+}
+
 /// The measure that the volume optimisers minimise: (sum of the edges)^3 / volume, scaled to 1 for
 /// the regular tetrahedron, to the power `tetErrorPower`. With h > 0, edges that differ from h add
 /// to it.

@@ -18,7 +18,7 @@ enum class VolumeGoal {
 /// have run, and end early on a stop request.
 class VolumeOptimizer {
 public:
-  explicit VolumeOptimizer(Mesh& mesh) : mesh(mesh) {}
+  explicit VolumeOptimizer(Mesh& target) : mesh(target) {}
 
   /// Moves each inner point to where the badness of its tetrahedra is least. A point with an
   /// inverted tetrahedron is first put into the kernel of its star, if there is one.
@@ -44,8 +44,12 @@ public:
   /// d `SplitImprove`, s `SwapImprove`, t `SwapImprove2`. Any other letter does nothing.
   void RunPass(char letter, VolumeGoal goal);
 
+  /// Whether a pass of this optimiser has replaced an element.
+  bool HasReconnected() const { return changes > 0; }
+
 private:
   Mesh& mesh;
+  int changes = 0;
 };
 
 }  // namespace kelmor

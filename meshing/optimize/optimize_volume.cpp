@@ -1,0 +1,53 @@
+#include "meshing/optimize/optimize_volume.h"
+
+#include "foundation/messages/job_status.h"
+#include "foundation/messages/messages.h"
+#include "mesh/mesh.h"
+#include "mesh/meshing_parameters.h"
+#include "mesh/quality.h"
+#include "meshing/optimize/volume_optimizer.h"
+
+namespace kelmor {
+namespace {
+
+constexpr int fruitlessRoundLimit = 10;
+
+}  // namespace
+
+void OptimizeVolume(const MeshingParameters& parameters, Mesh& mesh) {
+  PrintMessage(1, "Volume Optimization");
+  mesh.BuildSurfaceTables();
+  VolumeOptimizer optimizer(mesh);
+  for (int step = 0; step < parameters.optsteps3d && !StopRequested(); ++step) {
+    tetErrorPower = parameters.opterrpow;
+    for (const char letter : parameters.optstring3d) {
+      if (StopRequested()) break;
+      optimizer.RunPass(letter, VolumeGoal::Quality);
+    }
+    MeshQuality3d(mesh);
+  }
+}
+
+void RemoveIllegalElements(Mesh& mesh) {
+  PrintMessage(1, "Remove Illegal Elements");
+  mesh.BuildSurfaceTables();
+  int illegal = mesh.MarkIllegalElements();
+  int fewest = illegal;
+  int fruitlessRounds = 0;
+  while (illegal > 0 && fruitlessRounds < fruitlessRoundLimit && !StopRequested()) {
+    PrintMessage(5, illegal, " illegal tets");
+    VolumeOptimizer optimizer(mesh);
+    for (const char letter : {'d', 's', 't'}) {
+      if (StopRequested()) break;
+      optimizer.RunPass(letter, VolumeGoal::Legality);
+      illegal = mesh.MarkIllegalElements();
+    }
+    // The next round would find the same mesh, and leave it as this one did.
+    if (!optimizer.HasReconnected()) break;
+    fruitlessRounds = illegal < fewest ? 0 : fruitlessRounds + 1;
+    fewest = std::min(fewest, illegal);
+  }
+  PrintMessage(5, illegal, " illegal tets");
+}
+
+}  // namespace kelmor

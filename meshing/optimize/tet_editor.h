@@ -1,0 +1,162 @@
+#pragma once
+
+#include <array>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "foundation/containers/bit_array.h"
+#include "foundation/containers/table.h"
+#include "mesh/mesh.h"
+#include "mesh/tet_badness.h"
+#include "meshing/optimize/volume_optimizer.h"
+
+namespace kelmor {
+
+/// The point numbers of a tetrahedron.
+using Tet = std::array<int, 4>;
+
+inline bool IsLiveTet(const Element& element) { return element.IsTet() && !element.IsDeleted(); }
+
+inline Tet TetOf(const Element& element) {
+  return {element.pnum[0], element.pnum[1], element.pnum[2], element.pnum[3]};
+}
+
+/// Without branches, which no processor could predict here.
+inline bool Holds(const Tet& tet, int point) {
+  return ((tet[0] == point) | (tet[1] == point) | (tet[2] == point) | (tet[3] == point)) != 0;
+}
+
+inline Tet Substituted(Tet tet, int from, int to) {
+  for (int& point : tet) point = point == from ? to : point;
+  return tet;
+}
+
+/// Edge k, from 0 to 5, with the smaller point first.
+inline IndexPair EdgeOf(const Tet& tet, int k) {
+  return IndexPair(tet[tetEdges[k][0] - 1], tet[tetEdges[k][1] - 1]).Sorted();
+}
+
+/// The face opposite corner k, from 0 to 3; its normal points inwards.
+inline IndexTriple OppositeFace(const Tet& tet, int k) {
+  return {tet[tetFaces[k][0] - 1], tet[tetFaces[k][1] - 1], tet[tetFaces[k][2] - 1]};
+}
+
+/// For each point, the numbers of the elements that hold it, in ascending order.
+Table<int> ElementsOnPoints(int pointCount, const Array<Element>& elements);
+
+/// The edges that a pass has examined.
+class EdgeSet {
+public:
+  explicit EdgeSet(int pointCount) : smallerEnds(pointCount) {}
+
+  /// Takes a sorted edge and returns whether it is new.
+  bool Add(const IndexPair& edge) {
+    const int before = smallerEnds.EntrySize(edge.i2);
+    smallerEnds.AddUnique(edge.i2, edge.i1);
+    return smallerEnds.EntrySize(edge.i2) != before;
+  }
+
+private:
+  Table<int> smallerEnds;
+};
+
+/// What the passes that reconnect tetrahedra have in common: it finds the elements at a point or an
+/// edge, judges present and proposed tetrahedra, and carries out changes. While it lives, the
+/// elements are changed only through it, and a point moves only if its elements are then replaced.
+class TetEditor {
+public:
+  /// No tetrahedron is better than the regular one.
+  static constexpr double leastBadness = 1;
+  /// The badness of a proposal that is out of the question.
+  static constexpr double refused = std::numeric_limits<double>::infinity();
+
+  TetEditor(Mesh& target, VolumeGoal passGoal);
+
+  // ---- The elements as they are ----
+
+  /// All zero for an element that is deleted or not a four-node tetrahedron.
+  const Tet& Corners(int element) const { return corners[element]; }
+  bool IsTet(int element) const { return corners[element][0] != 0; }
+  double Badness(int element) const { return badness[element]; }
+  bool IsLegal(int element) {
+    return HasTwoInnerPoints(corners[element]) || mesh.IsLegalCached(mesh.volumeElements[element]);
+  }
+  /// Whether a swap may start from the element: it is a free tetrahedron, and one that the goal is
+  /// concerned with.
+  bool IsSwapCandidate(int element);
+  /// Also renews `elementQualityClasses`.
+  double TotalBadness() const;
+
+  /// Every element that holds the point, among some that have held it.
+  std::span<const int> ElementsAt(int point) const { return elementsOnPoint[point]; }
+  /// Lists the tetrahedra around an edge; false when another kind of element is there too.
+  [[nodiscard]] bool CollectShell(const IndexPair& edge, std::vector<int>& shell) const;
+  /// Whether the point belongs to an element other than a four-node tetrahedron.
+  bool TouchesOtherKind(int point) const { return atOtherKind.Test(point); }
+
+  bool IsInner(int point) const { return mesh.pointTypes[point] == PointType::Inner; }
+  bool IsBoundaryEdge(int a, int b) const {
+    return !IsInner(a) && !IsInner(b) && mesh.IsBoundaryEdge(a, b);
+  }
+
+  // ---- Proposed tetrahedra ----
+
+  /// `refused` for an inverted one. So it is for a flat one, except in the recovery of faces, whose
+  /// caller clears flat tetrahedra away.
+  double Badness(const Tet& tet) const {
+    const double value = RawBadness(tet);
+    return value != degenerateTetBadness || MayBeFlat(tet) ? value : refused;
+  }
+  /// The sum; or `refused`, as soon as it is clear that the sum exceeds `limit`.
+  double Badness(std::span<const Tet> tets, double limit) const {
+    double sum = 0;
+    double reserve = leastBadness * static_cast<double>(tets.size());
+    for (const Tet& tet : tets) {
+      sum += Badness(tet);
+      reserve -= leastBadness;
+      if (sum + reserve > limit) return refused;
+    }
+    return sum;
+  }
+  bool IsLegal(const Tet& tet);
+  int CountIllegal(std::span<const Tet> tets);
+
+  // ---- Changes ----
+
+  int AddPoint(const Point3d& position);
+  void Replace(int element, const Tet& tet);
+  /// The new element is of the same material as `sibling`.
+  void Append(const Tet& tet, int sibling);
+  void Delete(int element);
+  int ChangeCount() const { return changes; }
+
+private:
+  double RawBadness(const Tet& tet) const {
+    const Array<Point3d>& p = mesh.points;
+    return CalcTetBadness(p[tet[0]], p[tet[1]], p[tet[2]], p[tet[3]], 0);
+  }
+  bool MayBeFlat(const Tet& tet) const;
+  bool HasTwoInnerPoints(const Tet& tet) const {
+    return IsInner(tet[0]) + IsInner(tet[1]) + IsInner(tet[2]) + IsInner(tet[3]) >= 2;
+  }
+
+  Mesh& mesh;
+  const VolumeGoal goal;
+  // Searching these compact copies touches a quarter of the memory that the elements take.
+  Array<Tet> corners;
+  Array<double> badness;  ///< Negative for a deleted element.
+  Table<int> elementsOnPoint;
+  BitArray atOtherKind;
+  int changes = 0;
+};
+
+/// With the goal of legality, a legal tetrahedron is worked on only from this badness on.
+inline constexpr double alarmingBadness = 1000;
+/// What a swap or a merge is charged for an illegal tetrahedron.
+inline constexpr double illegalPenalty = 1e4;
+/// Shape is given up to gain a boundary edge or face, as long as the badness stays below this, or
+/// within some factor of what it was.
+inline constexpr double recoveryBadness = 1e6;
+
+}  // namespace kelmor

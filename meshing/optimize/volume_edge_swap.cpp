@@ -1,0 +1,224 @@
+#include <algorithm>
+#include <vector>
+
+#include "foundation/containers/index_map.h"
+#include "foundation/messages/messages.h"
+#include "foundation/messages/status.h"
+#include "meshing/optimize/element_badness.h"
+#include "meshing/optimize/tet_editor.h"
+#include "meshing/optimize/volume_optimizer.h"
+
+namespace kelmor {
+namespace {
+
+// How many times worse than the present tetrahedra those may be that gain a boundary edge or face.
+constexpr double diagonalRecoveryFactor = 10;
+constexpr double fanRecoveryFactor = 100;
+
+/// The two other corners (c, d) of a tetrahedron at the edge (a, b), in the order in which
+/// (a, b, c, d) has the tetrahedron's orientation. The node order decides this, for the geometry
+/// cannot where the tetrahedron is flat.
+IndexPair FarEdge(const Tet& tet, int a, int b) {
+  // For the positions of a and b, the position of c in an even permutation.
+  static constexpr int third[4][4] = {{0, 2, 3, 1}, {3, 0, 0, 2}, {1, 3, 0, 0}, {2, 0, 1, 0}};
+  const auto position = [&tet](int point) {
+    return (tet[1] == point) + 2 * (tet[2] == point) + 3 * (tet[3] == point);
+  };
+  const int i = position(a);
+  const int j = position(b);
+  const int k = third[i][j];
+  return {tet[k], tet[6 - i - j - k]};
+}
+
+/// Replaces the tetrahedra around an edge (a, b). Their other corners form a ring; each way to cut
+/// that ring into triangles gives two tetrahedra to a triangle, one towards a and one towards b.
+class EdgeSwapper {
+public:
+  EdgeSwapper(const Mesh& mesh, TetEditor& tetEditor, VolumeGoal goal)
+      : editor(tetEditor), recovering(goal == VolumeGoal::RecoverFaces) {
+    if (!recovering) return;
+    for (const SurfaceElement& face : mesh.openElements) {
+      openFaces.Insert(IndexTriple(face.PNum(1), face.PNum(2), face.PNum(3)).Sorted());
+    }
+  }
+
+  void TryEdge(const IndexPair& edge) {
+    a = edge.i1;
+    b = edge.i2;
+    if (!editor.CollectShell(edge, shell) || shell.size() < 3 || !FindRing()) return;
+    double present = 0;
+    for (const int i : shell) present += editor.Badness(i);
+
+    if (shell.size() == 3) {
+      TryThreeToTwo(present + ShellPenalty());
+    } else if (shell.size() == 4) {
+      TryFourToFour(recovering ? present : present + ShellPenalty());
+    } else {
+      TryFans(present);
+    }
+  }
+
+private:
+  /// False when the tetrahedra do not close around the edge.
+  bool FindRing() {
+    links.clear();
+    for (const int i : shell) links.push_back(FarEdge(editor.Corners(i), a, b));
+    ring.assign(1, links[0].i1);
+    for (int next = links[0].i2; next != ring[0];) {
+      const auto link = std::ranges::find(links, next, &IndexPair::i1);
+      if (link == links.end() || ring.size() == links.size()) return false;
+      ring.push_back(std::exchange(next, link->i2));
+    }
+    return ring.size() == links.size();
+  }
+
+  double ShellPenalty() {
+    const bool legal = std::ranges::all_of(shell, [this](int i) { return editor.IsLegal(i); });
+    return legal ? 0 : illegalPenalty;
+  }
+
+  /// The badness, with one penalty if any of the tetrahedra is illegal.
+  double PenalisedBadness(std::span<const Tet> tets, double limit) {
+    const double badness = editor.Badness(tets, limit);
+    return badness <= limit && editor.CountIllegal(tets) > 0 ? badness + illegalPenalty : badness;
+  }
+
+  bool IsOpenFace(int p, int q, int r) const {
+    return recovering && openFaces.Used(IndexTriple(p, q, r).Sorted());
+  }
+
+  void TryThreeToTwo(double present) {
+    const std::array<Tet, 2> tets = {
+        {{ring[0], ring[1], ring[2], b}, {ring[2], ring[1], ring[0], a}}};
+    const double limit =
+        IsOpenFace(ring[0], ring[1], ring[2]) ? std::max(present, illegalPenalty) : present;
+    if (PenalisedBadness(tets, limit) >= limit) return;
+    editor.Replace(shell[0], tets[0]);
+    editor.Replace(shell[1], tets[1]);
+    editor.Delete(shell[2]);
+  }
+
+  void TryFourToFour(double present) {
+    const auto [p, q, r, s] = std::array{ring[0], ring[1], ring[2], ring[3]};
+    const std::array<std::array<Tet, 4>, 2> around = {
+        {{{{p, r, b, q}, {p, r, q, a}, {p, r, a, s}, {p, r, s, b}}},
+         {{{q, s, p, b}, {q, s, b, r}, {q, s, r, a}, {q, s, a, p}}}}};
+
+    std::array<double, 2> badness{};
+    for (int k = 0; k < 2; ++k) {
+      const bool gainsEdge = editor.IsBoundaryEdge(ring[k], ring[k + 2]);
+      const double limit =
+          gainsEdge ? std::max(diagonalRecoveryFactor * present, recoveryBadness) : present;
+      badness[k] =
+          recovering ? editor.Badness(around[k], limit) : PenalisedBadness(around[k], limit);
+      if (gainsEdge && badness[k] < limit) return Overwrite(around[k]);
+    }
+    const int better = badness[0] < badness[1] ? 0 : 1;
+    if (badness[better] < present) Overwrite(around[better]);
+  }
+
+  void Overwrite(const std::array<Tet, 4>& tets) {
+    for (int k = 0; k < 4; ++k) editor.Replace(shell[k], tets[k]);
+  }
+
+  /// Tries the fan of triangles from each point of the ring. One that gains an open face goes
+  /// before one that gains a boundary edge, and that before the best shaped.
+  void TryFans(double present) {
+    const int n = static_cast<int>(ring.size());
+    ring.resize(2 * ring.size());
+    std::copy_n(ring.begin(), n, ring.begin() + n);
+
+    const double recoveryLimit = std::max(fanRecoveryFactor * present, recoveryBadness);
+    double least = present;
+    int best = -1;
+    int faceChoice = -1;
+    int edgeChoice = -1;
+    for (int apex = 0; apex < n; ++apex) {
+      MakeFan(apex);
+      const bool gainsFace = recovering && FanHasOpenFace();
+      const bool gainsEdge = recovering && FanHasBoundaryEdge();
+      const double limit = gainsFace || gainsEdge ? recoveryLimit : least;
+      double badness = editor.Badness(fan, limit);
+      if (badness > limit) continue;
+      badness += illegalPenalty * editor.CountIllegal(fan);
+      if (badness < least) {
+        least = badness;
+        best = apex;
+      }
+      if (gainsFace && badness <= recoveryLimit) faceChoice = apex;
+      if (gainsEdge && badness <= recoveryLimit) edgeChoice = apex;
+    }
+
+    const int choice = faceChoice >= 0 ? faceChoice : edgeChoice >= 0 ? edgeChoice : best;
+    if (choice < 0) return;
+    MakeFan(choice);
+    for (const Tet& tet : fan) editor.Append(tet, shell[0]);
+    for (const int i : shell) editor.Delete(i);
+  }
+
+  /// `ring` runs round twice here, so that no index has to wrap.
+  void MakeFan(int apex) {
+    const std::size_t triangles = shell.size() - 2;
+    fan.resize(2 * triangles);
+    for (std::size_t j = 0; j < triangles; ++j) {
+      fan[2 * j] = {ring[apex], ring[apex + j + 1], ring[apex + j + 2], b};
+      fan[2 * j + 1] = {ring[apex], ring[apex + j + 2], ring[apex + j + 1], a};
+    }
+  }
+
+  bool FanHasOpenFace() const {
+    for (std::size_t k = 0; k < fan.size(); k += 2) {
+      if (IsOpenFace(fan[k][0], fan[k][1], fan[k][2])) return true;
+    }
+    return false;
+  }
+
+  /// Among the edges that the fan adds; the first triangle starts with an edge of the ring.
+  bool FanHasBoundaryEdge() const {
+    for (std::size_t k = 2; k < fan.size(); k += 2) {
+      if (editor.IsBoundaryEdge(fan[k][0], fan[k][1])) return true;
+    }
+    return false;
+  }
+
+  TetEditor& editor;
+  const bool recovering;
+  IndexMap<IndexTriple, bool> openFaces;
+
+  // The edge under way. (a, b, ring[k], ring[k + 1]) are its tetrahedra, correctly oriented.
+  int a = 0;
+  int b = 0;
+  std::vector<int> shell;
+  std::vector<IndexPair> links;
+  std::vector<int> ring;
+  std::vector<Tet> fan;
+};
+
+}  // namespace
+
+void VolumeOptimizer::SwapImprove(VolumeGoal goal) {
+  PrintMessage(3, "SwapImprove ");
+  *debugOut << "\nStart SwapImprove\n";
+  const TaskScope task("Swap Improve");
+
+  TetEditor editor(mesh, goal);
+  if (goal == VolumeGoal::Quality) TraceTotalBadness(editor.TotalBadness());
+
+  EdgeSwapper swapper(mesh, editor, goal);
+  EdgeSet done(mesh.points.Size());
+  const int count = mesh.volumeElements.Size();
+  for (int i = 1; i <= count && !StopRequested(); ++i) {
+    SetStatusPercent(100.0 * i / count);
+    if (!editor.IsSwapCandidate(i)) continue;
+    for (int k = 0; k < 6 && editor.IsTet(i); ++k) {
+      const IndexPair edge = EdgeOf(editor.Corners(i), k);
+      if (done.Add(edge) && !editor.IsBoundaryEdge(edge.i1, edge.i2)) swapper.TryEdge(edge);
+    }
+  }
+  changes += editor.ChangeCount();
+
+  mesh.Compress();
+  if (goal == VolumeGoal::Quality) TraceTotalBadness(editor.TotalBadness());
+}
+
+}  // namespace kelmor

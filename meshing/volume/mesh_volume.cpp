@@ -1,0 +1,178 @@
+#include "meshing/volume/mesh_volume.h"
+
+#include <string_view>
+
+#include "foundation/messages/job_status.h"
+#include "foundation/messages/messages.h"
+#include "mesh/mesh.h"
+#include "mesh/meshing_parameters.h"
+#include "mesh/quality.h"
+#include "meshing/optimize/volume_optimizer.h"
+#include "meshing/volume/meshing3.h"
+
+namespace kelmor {
+namespace {
+
+constexpr int quadClassLimit = 10;
+constexpr int tetClassLimit = 15;
+constexpr int tetRuleTolerance = 5;
+// Beyond any class limit: an inner point would close a cavity with tetrahedra.
+constexpr int neverUseInnerPoint = 100;
+
+// After a failed attempt, these passes work on so many layers of elements around the open faces.
+constexpr std::string_view repairPasses = "mcmstmcmstmcmstmcm";
+constexpr int repairLayers = 2;
+
+bool SurfaceIsConsistent(Mesh& mesh) {
+  bool consistent = true;
+  for (int domain = 1; domain <= mesh.GetNDomains() && !StopRequested(); ++domain) {
+    PrintMessage(3, "Check subdomain", domain);
+    mesh.FindOpenElements(domain);
+    if (mesh.CheckConsistentBoundary() != BoundaryConsistency::Consistent) {
+      PrintError("Surface mesh not consistend");
+      consistent = false;
+    }
+  }
+  return consistent;
+}
+
+/// Fills one subdomain. Each stage starts from the faces that the stage before has left open.
+class DomainMesher {
+public:
+  DomainMesher(MeshingParameters& options, Mesh& target, int domainNumber,
+               PlotStatistics3d& printer)
+      : parameters(options), mesh(target), domain(domainNumber), statistics(printer) {}
+
+  VolumeResult Run() {
+    PrintMessage(1, "Meshing subdomain ", domain, " of ", mesh.GetNDomains());
+    mesh.BuildSurfaceTables();
+    mesh.FindOpenElements(domain);
+    if (mesh.openElements.Empty()) return VolumeResult::Done;
+
+    for (const std::string_view rules :
+         {embedded::prisms2Rules, embedded::pyramids2Rules, embedded::pyramidsRules}) {
+      if (mesh.HasOpenQuads() && !StopRequested()) CoverQuads(rules);
+    }
+    if (mesh.HasOpenQuads() && !StopRequested()) {
+      PrintSystemError("mesh has still open quads");
+      return VolumeResult::OpenQuads;
+    }
+    if (parameters.delaunay && !mesh.openElements.Empty() && !StopRequested()) FillByDelaunay();
+    if (!CloseFront()) return VolumeResult::OpenFaces;
+    PrintSize(1);
+    return VolumeResult::Done;
+  }
+
+private:
+  /// Every mesh point enters the front, so that both number the points alike.
+  void LoadFront(Meshing3& mesher) const {
+    for (const int i : mesh.points.Indices()) mesher.AddPoint(mesh.points[i], i);
+    for (const SurfaceElement& face : mesh.openElements) mesher.AddBoundaryElement(face);
+  }
+
+  void Advance(Meshing3& mesher, const MeshingParameters& options) {
+    const int firstNew = mesh.volumeElements.Size() + 1;
+    mesher.AdvanceFront(mesh, options);
+    for (const int i : IndexRange(firstNew, mesh.volumeElements.Size())) {
+      mesh.volumeElements[i].index = domain;
+    }
+  }
+
+  void CoverQuads(std::string_view rules) {
+    MeshingParameters quadParameters = parameters;
+    quadParameters.classlimit = quadClassLimit;
+    quadParameters.basefacenodes = 4;
+    quadParameters.innerpointclass = neverUseInnerPoint;
+
+    Meshing3 mesher(rules, statistics);
+    LoadFront(mesher);
+    for (const IndexPair& pair : mesh.GetIdentificationPairs(0)) mesher.AddConnectedPair(pair);
+    Advance(mesher, quadParameters);
+    *debugOut << "mesh has " << mesh.volumeElements.Size() << " prism ?\xA0"
+              << "elements\n";
+    mesh.FindOpenElements(domain);
+  }
+
+  void FillByDelaunay() {
+    Meshing3 mesher(statistics);
+    LoadFront(mesher);
+    mesher.Delaunay(mesh, parameters);
+    PrintSize(3);
+    mesh.FindOpenElements(domain);
+  }
+
+  /// False when the attempts are used up; a stop is no failure.
+  bool CloseFront() {
+    for (int attempt = 1; !StopRequested(); ++attempt) {
+      PrintMessage(5, mesh.openElements.Size(), " open faces");
+      if (attempt > parameters.tetattempts) return false;
+      AdvanceWithTets();
+      if (mesh.openElements.Empty()) {
+        PrintMessage(1, "Success !");
+        break;
+      }
+      PrintMessage(5, mesh.openElements.Size(), " open faces found");
+      if (!StopRequested()) Repair();
+    }
+    return true;
+  }
+
+  void AdvanceWithTets() {
+    PrintMessage(1, "start tetmeshing");
+    parameters.classlimit = tetClassLimit;
+    parameters.ruletolerance = tetRuleTolerance;
+    Meshing3 mesher(statistics);
+    LoadFront(mesher);
+    Advance(mesher, parameters);
+    mesh.BuildSurfaceTables();
+    mesh.FindOpenElements(domain);
+    tetErrorPower = 2;
+  }
+
+  /// Improves the elements around the open faces and then takes away those that touch them, so
+  /// that the next attempt finds a wider cavity with better faces.
+  void Repair() {
+    // Only an aid to finding the fault; if it cannot be written, Save has said so.
+    static_cast<void>(mesh.Save("tmp.vol"));
+    for (const char letter : repairPasses) {
+      if (StopRequested()) break;
+      mesh.BuildSurfaceTables();
+      mesh.FreePointsNearOpenElements(repairLayers);
+      VolumeOptimizer(mesh).RunPass(letter, VolumeGoal::SilentQuality);
+    }
+    // The passes took the open faces for boundary, which they will not remain.
+    for (Element& element : mesh.volumeElements) element.flags.legalityTested = false;
+
+    PrintMessage(3, "Call remove problem");
+    RemoveProblem(mesh);
+    mesh.FindOpenElements(domain);
+  }
+
+  void PrintSize(int importance) const {
+    PrintMessage(importance, mesh.points.Size(), " points, ", mesh.volumeElements.Size(),
+                 " elements");
+  }
+
+  MeshingParameters& parameters;
+  Mesh& mesh;
+  const int domain;
+  PlotStatistics3d& statistics;
+};
+
+}  // namespace
+
+VolumeResult MeshVolume(MeshingParameters& parameters, Mesh& mesh) {
+  mesh.Compress();
+  if (!SurfaceIsConsistent(mesh)) return VolumeResult::InconsistentSurface;
+  if (!mesh.meshSizeTree && !mesh.points.Empty()) mesh.CalcLocalH();
+
+  TerminalPlotStatistics3d statistics;
+  for (int domain = 1; domain <= mesh.GetNDomains() && !StopRequested(); ++domain) {
+    const VolumeResult result = DomainMesher(parameters, mesh, domain, statistics).Run();
+    if (result != VolumeResult::Done) return result;
+  }
+  MeshQuality3d(mesh);
+  return VolumeResult::Done;
+}
+
+}  // namespace kelmor
