@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "mesh/mesh.h"
 
@@ -11,6 +14,12 @@ class SurfaceIndex;
 enum class SwapCriterion {
   Topological = 0,  ///< Brings the number of triangles at each point nearer to the ideal.
   Metric = 1,       ///< Lowers the triangles' badness.
+};
+
+/// How often a rule of `GenericImprove` has fitted, and how often it was applied.
+struct ImprovementCounts {
+  std::int64_t mapped = 0;
+  int used = 0;
 };
 
 /// The passes that improve a surface mesh. Each changes the mesh in place, renews its time stamp,
@@ -25,8 +34,8 @@ public:
   /// Moves every surface point to where the elements around it are best.
   void SmoothMesh(Mesh& mesh);
   /// Flips the edges between two triangles whose other diagonal is better. A face with
-  /// quadrilaterals gets `GenericImprove` instead.
-  void EdgeSwapping(Mesh& mesh, SwapCriterion criterion);
+  /// quadrilaterals gets `GenericImprove` instead. Returns whether anything changed.
+  bool EdgeSwapping(Mesh& mesh, SwapCriterion criterion);
   /// Collapses inner edges of a triangle mesh where that lowers the badness. The elements that
   /// vanish stay in the mesh, marked deleted.
   void CombineImprove(Mesh& mesh);
@@ -53,6 +62,11 @@ public:
   bool showProgress = true;  ///< Print dots while smoothing.
   /// Set within a loop over faces, so that a pass costs what its face does, not the whole mesh.
   SurfaceIndex* surfaceIndex = nullptr;
+
+private:
+  bool ImproveByRules(Mesh& mesh, SurfaceIndex& index, std::span<const int> faces);
+
+  std::vector<ImprovementCounts> improvementCounts;
 };
 
 }  // namespace kelmor

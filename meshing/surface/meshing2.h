@@ -2,14 +2,15 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
+#include "foundation/containers/index_map.h"
+#include "mesh/geom_info_list.h"
 #include "mesh/mesh.h"
 
 namespace kelmor {
 
 class Adfront2;
-class MeshingRule2d;
+class RuleApplication2d;
 class SurfaceIndex;
 
 /// A point of the surface in the plane of the current base line.
@@ -25,13 +26,6 @@ struct ChartBoundary {
   Array<Point2d> planePoints;
   Array<Point3d> points;   ///< The same points in space.
   Array<IndexPair> lines;  ///< Pairs of numbers into the two arrays.
-};
-
-/// How a rule has fared in one run of the mesher.
-struct RuleCounts2d {
-  int mapCount = 0;  ///< Mapped onto the front.
-  int canCount = 0;  ///< Found applicable.
-  int useCount = 0;  ///< Applied.
 };
 
 /// Meshes one face by a rule-based advancing front: with triangles, or mainly with quadrilaterals
@@ -100,9 +94,8 @@ private:
 
   Box3d box;
   std::unique_ptr<Adfront2> adfront;
-  std::unordered_map<int, int> frontPointOfMeshPoint;
-  const Array<MeshingRule2d>* rules = nullptr;
-  Array<RuleCounts2d> ruleCounts;
+  IndexMap<int, int> frontPointOfMeshPoint;
+  std::unique_ptr<RuleApplication2d> ruleApplication;
   double startTime = 0;
 
   Point3d planeOrigin;

@@ -2,7 +2,10 @@
 
 #include <mutex>
 
-#include "mesh/mesh.h"
+#include "foundation/containers/array.h"
+#include "foundation/containers/index_keys.h"
+#include "foundation/geometry/vec2d.h"
+#include "foundation/geometry/vec3d.h"
 
 namespace kelmor {
 

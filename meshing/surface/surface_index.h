@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <span>
-#include <unordered_set>
 #include <vector>
+
+#include "foundation/containers/index_map.h"
 
 namespace kelmor {
 
@@ -29,26 +29,22 @@ public:
   /// The area of all surface elements, each as it was when it was taken in.
   double Area() const { return area; }
   /// Whether a segment or an open segment joins the two points, in either direction.
-  bool IsBoundaryEdge(int point1, int point2) const;
+  bool IsBoundaryEdge(int point1, int point2) const {
+    return boundaryEdges.Used(IndexPair(point1, point2).Sorted());
+  }
   /// Whether a segment (not counting open ones) ends at the point.
-  bool IsSegmentEnd(int point) const;
+  bool IsSegmentEnd(int point) const {
+    return point < std::ssize(segmentEnds) && segmentEnds[point];
+  }
 
 private:
-  friend class SurfacePatch;
-
-  enum class PointRole : char { Free, OpenSegmentEnd, SegmentEnd };
-
-  void AddEdge(int point1, int point2, PointRole role);
-
   const Mesh& mesh;
   int knownElements = 0;
   int knownSegments = 0;
   double area = 0;
   std::vector<std::vector<int>> elementsOfFace;
-  std::unordered_set<std::uint64_t> boundaryEdges;
-  std::vector<PointRole> pointRoles;
-  /// Lent to one `SurfacePatch` after another, so that none allocates by the size of the mesh.
-  std::vector<int> patchSlots;
+  IndexMap<IndexPair, bool> boundaryEdges;
+  std::vector<bool> segmentEnds;
 };
 
 }  // namespace kelmor

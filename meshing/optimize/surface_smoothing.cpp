@@ -1,0 +1,123 @@
+#include <algorithm>
+
+#include "foundation/messages/job_status.h"
+#include "foundation/messages/messages.h"
+#include "foundation/minimize/bfgs.h"
+#include "mesh/meshing_parameters.h"
+#include "meshing/optimize/mesh_optimize_2d.h"
+#include "meshing/optimize/surface_objectives.h"
+#include "meshing/optimize/surface_patch.h"
+
+namespace kelmor {
+namespace {
+
+// A few steps are enough: the neighbours move next, and the pass is repeated.
+constexpr BfgsOptions fewSteps{
+    .lineSearchLimit = 8, .iterationLimit = 5, .typicalValue = 1, .typicalCoordinate = 1};
+constexpr double gradientTolerance = 1e-6;
+constexpr double sizeWithoutLocalH = 10;
+constexpr int placementTrials = 5;
+
+// A larger mesh gets one "+" for this many points in place of a dot for each.
+constexpr int mostPointsForDots = 1000;
+constexpr int pointsPerPlus = 10;
+
+class SurfaceSmoother {
+public:
+  SurfaceSmoother(MeshOptimize2d& passOptimizer, Mesh& smoothedMesh, const SurfacePatch& passPatch)
+      : optimizer(passOptimizer), mesh(smoothedMesh), patch(passPatch), state{passOptimizer} {}
+
+  void SmoothAll();
+
+private:
+  bool IsFree(int point) const;
+  void GatherSurroundings(int point);
+  double SizeFor(const SurfaceElement& element) const;
+  void MoveOnSurface(int point, const Vector& move);
+
+  MeshOptimize2d& optimizer;
+  Mesh& mesh;
+  const SurfacePatch& patch;
+  SurfaceSmoothingState state;
+};
+
+void SurfaceSmoother::SmoothAll() {
+  const Opti2SurfaceMinFunction forTriangles(state);
+  const Opti2SurfaceMinFunctionJacobian forQuads(state);
+  const MinFunction& objective =
+      mesh.PureTrigMesh(0) ? static_cast<const MinFunction&>(forTriangles) : forQuads;
+  const bool large = mesh.points.Size() > mostPointsForDots;
+
+  Array<int> points = patch.Points();
+  points.DeleteIf([this](int point) { return !IsFree(point); });
+  std::ranges::sort(points);
+  for (const int i : points.Indices()) {
+    if (StopRequested()) return;
+    if (optimizer.showProgress && (!large || i % pointsPerPlus == 0)) PrintDot(large ? '+' : '.');
+
+    GatherSurroundings(points[i]);
+    Vector move(2);
+    BfgsMinimize(move, objective, fewSteps, gradientTolerance);
+    MoveOnSurface(points[i], move);
+  }
+}
+
+bool SurfaceSmoother::IsFree(int point) const {
+  // Moving a node of a second-order element would leave its other nodes behind.
+  const auto isCurved = [this](int number) { return mesh.surfaceElements[number].np > 4; };
+  return mesh.pointTypes[point] == PointType::Surface &&
+         (patch.HasOnlyTriangles() || std::ranges::none_of(patch.ElementsAt(point), isCurved));
+}
+
+void SurfaceSmoother::GatherSurroundings(int point) {
+  const std::span<const int> around = patch.ElementsAt(point);
+  const Point3d& p = mesh.points[point];
+  const SurfaceElement& first = mesh.surfaceElements[around.front()];
+  optimizer.SelectChart(p, first.GeomInfo(NodeOf(first, point)));
+
+  state.surfaceNumber = SurfaceOfFace(mesh, mesh.surfaceElements[around.back()].index);
+  state.Reset(p, optimizer.GetNormal(state.surfaceNumber, p));
+  for (const int number : around) {
+    const SurfaceElement& element = mesh.surfaceElements[number];
+    state.AddElement(element, NodeOf(element, point), mesh.points, SizeFor(element));
+  }
+}
+
+double SurfaceSmoother::SizeFor(const SurfaceElement& element) const {
+  if (!meshingParameters.localh || optimizer.metricWeight <= 0) return sizeWithoutLocalH;
+  const auto corner = [&](int i) { return mesh.points[element.PNum(i)]; };
+  return mesh.GetH(Center(corner(1), corner(2), corner(3)));
+}
+
+/// Makes as much of the move as the geometry accepts, halving it at each refusal.
+void SurfaceSmoother::MoveOnSurface(int point, const Vector& move) {
+  double share = 1;
+  for (int trial = 0; trial < placementTrials; ++trial, share /= 2) {
+    Point3d p = state.InTangentPlane(share * move[1], share * move[2]);
+    optimizer.ProjectPoint(state.surfaceNumber, p);
+    const std::optional<int> geomInfo = IsFinite(p) ? optimizer.CalcPointGeomInfo(p) : std::nullopt;
+    if (!geomInfo) continue;
+
+    mesh.points[point] = p;
+    for (const int number : patch.ElementsAt(point)) {
+      SurfaceElement& element = mesh.surfaceElements[number];
+      element.GeomInfo(NodeOf(element, point)) = *geomInfo;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+void MeshOptimize2d::SmoothMesh(Mesh& mesh) {
+  *debugOut << "before smoothing:\n";
+  PrintMessage(3, "Smooth Mesh");
+  PassIndex index(mesh, surfaceIndex);
+  const SurfacePatch patch = SurfacePatch::OfFace(mesh, *index, faceIndex);
+  SurfaceSmoother(*this, mesh, patch).SmoothAll();
+  PrintDot('\n');
+  *debugOut << "after smoothing:\n";
+  mesh.RenewTimeStamp();
+}
+
+}  // namespace kelmor
