@@ -4,6 +4,10 @@
 #include <cassert>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace kelmor {
 namespace {
 
@@ -15,6 +19,38 @@ constexpr float nothingBelow = std::numeric_limits<float>::infinity();
 
 /// Lowers `bound` to `value` unless that is not a number.
 void Lower(float& bound, float value) { bound = value < bound ? value : bound; }
+
+struct Meeting {
+  bool entry;
+  bool subtree;
+};
+
+/// Tests both extents of a node against a box at once.
+class Query {
+public:
+  Query(const std::array<float, 3>& low, const std::array<float, 3>& high)
+      : limits{high[0], high[1], high[2], -low[0], -low[1], -low[2],
+               high[0], high[1], high[2], -low[0], -low[1], -low[2]} {}
+
+  /// The extents must be aligned to 16 bytes.
+  Meeting Meet(const std::array<float, 12>& extents) const {
+#if defined(__SSE2__)
+    const auto compareFour = [&](int i) {
+      return _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(&extents[i]), _mm_load_ps(&limits[i]))) << i;
+    };
+    const int within = compareFour(0) | compareFour(4) | compareFour(8);
+#else
+    int within = 0;
+    for (int i = 0; i < 12; ++i) within |= int{extents[i] <= limits[i]} << i;
+#endif
+    constexpr int wholeExtent = (1 << extentSize) - 1;
+    return {(within & wholeExtent) == wholeExtent, within >> extentSize == wholeExtent};
+  }
+
+private:
+  /// The largest value that each component may have if the extent is to meet the box.
+  alignas(16) std::array<float, 12> limits;
+};
 
 }  // namespace
 
@@ -58,6 +94,57 @@ void AlternatingTree<keyCount>::Remove(int index) {
   while (Refit(nodes[at])) at = nodes[at].father;
 }
 
+/// Tests the nodes breadth first and without branching on the outcome: no test then waits for the
+/// one before it, and the nodes arrive from memory side by side. The depth-first order of the
+/// report is kept as a linked list, into which each node splices its children right behind itself.
+template <int keyCount>
+auto AlternatingTree<keyCount>::Explore(const Corner& low, const Corner& high,
+                                        Workspace& workspace) const -> std::span<const Visit> {
+  const Query query(low, high);
+  const Node* const tree = nodes.data();
+  std::span<Visit> visits = workspace.localVisits;
+  visits[0] = {root, 0};
+  int count = 1;
+  for (int i = 0; i < count; ++i) {
+    if (count + 2 > std::ssize(visits)) [[unlikely]] {
+      if (workspace.manyVisits.empty()) workspace.manyVisits.assign(visits.begin(), visits.end());
+      workspace.manyVisits.resize(2 * visits.size());
+      visits = workspace.manyVisits;
+    }
+    const Node& node = tree[visits[i].subject];
+    const Meeting meeting = query.Meet(node.extents);
+    int next = visits[i].next;
+    for (const int child : node.children) {
+      const int wanted = int{meeting.subtree} & int{child != noChild};
+      __builtin_prefetch(tree + wanted * child);
+      visits[count] = {child, next};
+      next += wanted * (count - next);
+      count += wanted;
+    }
+    visits[i] = {int{meeting.entry} * node.index, next};
+  }
+  return visits.first(count);
+}
+
+template <int keyCount>
+std::span<const int> AlternatingTree<keyCount>::Collect(const Corner& low, const Corner& high,
+                                                        Workspace& workspace) const {
+  const std::span<const Visit> visits = Explore(low, high, workspace);
+  std::span<int> found = workspace.localFound;
+  if (visits.size() > found.size()) {
+    workspace.manyFound.resize(visits.size());
+    found = workspace.manyFound;
+  }
+  int count = 0;
+  int at = 0;
+  do {
+    found[count] = visits[at].subject;
+    count += int{visits[at].subject != 0};
+    at = visits[at].next;
+  } while (at != 0);
+  return found.first(count);
+}
+
 template <int keyCount>
 int AlternatingTree<keyCount>::AppendVacantNode(int father) {
   Node node{{}, {noChild, noChild}, father, 0};
@@ -73,13 +160,13 @@ int AlternatingTree<keyCount>::FindVacantNode(const Key& key) {
   // Going to the lower half moves the cell's maximum, going to the upper half its minimum.
   std::array<Key, 2> movedBound{keyMax, keyMin};
   int at = root;
-  for (int level = 1, direction = 0; nodes[at].index != 0; ++level) {
+  int direction = 0;
+  while (nodes[at].index != 0) {
     const float separator = (movedBound[0][direction] + movedBound[1][direction]) / 2;
     const int half = separator > key[direction] ? 0 : 1;
     if (nodes[at].children[half] == noChild) {
       const int leaf = AppendVacantNode(at);
       nodes[at].children[half] = leaf;
-      depth = std::max(depth, level);
       return leaf;
     }
     movedBound[half][direction] = separator;

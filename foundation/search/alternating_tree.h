@@ -1,12 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <cstddef>
+#include <span>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 namespace kelmor {
 
@@ -39,34 +36,12 @@ public:
   void Remove(int index);
 
   /// Calls `test(index)` for the entries that meet the closed box, until it returns true, and
-  /// tells whether it did. The tree must not change meanwhile.
+  /// tells whether it did.
   template <class Test>
   bool AnyIntersecting(const Corner& low, const Corner& high, Test&& test) const {
-    std::array<int, shortStackSize> shortStack;
-    std::vector<int> longStack;
-    int* stack = shortStack.data();
-    if (depth + 2 > shortStackSize) [[unlikely]] {
-      longStack.resize(depth + 2);
-      stack = longStack.data();
-    }
-
-    const Query query({high[0], high[1], high[2], -low[0], -low[1], -low[2]});
-    const Node* const base = nodes.data();
-    int pending = 0;
-    stack[pending++] = root;
-    while (pending > 0) {
-      const Node& node = base[stack[--pending]];
-      const Meeting meeting = query.Meet(node);
-      if (!meeting.subtree) continue;
-      // Whether a child exists is too erratic to branch on.
-      for (const int child : node.children) {
-        __builtin_prefetch(base + child);
-        stack[pending] = child;
-        pending += child != noChild;
-      }
-      if (meeting.entry && test(node.index)) return true;
-    }
-    return false;
+    Workspace workspace;
+    const std::span<const int> found = Collect(low, high, workspace);
+    return std::any_of(found.begin(), found.end(), test);
   }
 
 private:
@@ -77,7 +52,6 @@ private:
   static constexpr int root = 0;
   static constexpr int noChild = root;
   static constexpr int notStored = -1;
-  static constexpr int shortStackSize = 256;
 
   /// One cache line.
   struct alignas(64) Node {
@@ -88,37 +62,23 @@ private:
     int index;  ///< 0 while the node is vacant.
   };
 
-  struct Meeting {
-    bool entry;
-    bool subtree;
+  /// A node that a query looks at.
+  struct Visit {
+    int subject;  ///< First the node; once that is tested, the index to report or 0.
+    int next;     ///< The visit that follows in the order of reporting; 0 after the last.
   };
 
-  /// The largest value that each component of an extent may have if it is to meet the query box.
-  class Query {
-  public:
-    explicit Query(const Extent& limit) {
-      for (std::size_t i = 0; i < limits.size(); ++i) limits[i] = limit[i % limit.size()];
-    }
-
-    Meeting Meet(const Node& node) const {
-      unsigned within = 0;
-#if defined(__SSE2__)
-      const auto compareFour = [&](int i) {
-        return _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(&node.extents[i]), _mm_load_ps(&limits[i])))
-               << i;
-      };
-      within = compareFour(0) | compareFour(4) | compareFour(8);
-#else
-      for (int i = 0; i < 12; ++i) within |= unsigned{node.extents[i] <= limits[i]} << i;
-#endif
-      constexpr unsigned allSix = 0b111111;
-      return {(within & allSix) == allSix, within >> 6 == allSix};
-    }
-
-  private:
-    alignas(16) std::array<float, 12> limits;
+  /// The scratch of one query: on the stack, unless it visits very many nodes.
+  struct Workspace {
+    static constexpr int localCapacity = 2048;
+    std::array<Visit, localCapacity> localVisits;
+    std::array<int, localCapacity> localFound;
+    std::vector<Visit> manyVisits;
+    std::vector<int> manyFound;
   };
 
+  std::span<const Visit> Explore(const Corner& low, const Corner& high, Workspace& workspace) const;
+  std::span<const int> Collect(const Corner& low, const Corner& high, Workspace& workspace) const;
   int AppendVacantNode(int father);
   int FindVacantNode(const Key& key);
   bool Refit(Node& node);
@@ -127,7 +87,6 @@ private:
   Key keyMax;
   std::vector<Node> nodes;
   std::vector<int> nodeOfIndex;
-  int depth = 0;  ///< Of the deepest node; the root has 0.
 };
 
 extern template class AlternatingTree<3>;

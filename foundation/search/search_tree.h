@@ -24,7 +24,7 @@ public:
     GetIntersecting(box.PMin(), box.PMax(), result);
   }
 
-  /// Calls `visit(index)` for the same objects in the same order. It must not change the tree.
+  /// Calls `visit(index)` for the same objects in the same order.
   template <class Visit>
   void ForEachIntersecting(const Point3d& pmin, const Point3d& pmax, Visit&& visit) const {
     AnyIntersecting(pmin, pmax, [&](int index) {

@@ -115,10 +115,10 @@ TEST(SearchTrees, BoxesAreReportedInTreeOrderThroughInsertionsAndRemovals) {
 
 TEST(SearchTrees, CoincidentPointsMakeADeepTreeThatStillAnswers) {
   PointSearchTree tree(domain);
-  for (int i = 1; i <= 2000; ++i) tree.Insert({0.1, 20, 3}, i);
+  for (int i = 1; i <= 5000; ++i) tree.Insert({0.1, 20, 3}, i);
   Array<int> found;
   tree.GetIntersecting({0.1, 20, 3}, {0.1, 20, 3}, found);
-  EXPECT_EQ(found.Size(), 2000);
+  EXPECT_EQ(found.Size(), 5000);
 
   int asked = 0;
   EXPECT_TRUE(tree.AnyIntersecting({0, 0, 0}, {30, 30, 30}, [&](int) { return ++asked == 5; }));
