@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -96,7 +97,8 @@ public:
   /// Removes the deleted records, moving the last one into each gap, and the points that no record,
   /// open element or lock uses; the others keep their order. Ends with `BuildSurfaceTables`.
   void Compress();
-  /// Sets the number of points and of parent pairs. Identified pairs that lose a point are dropped.
+  /// Sets the number of points and of parent pairs. Elements that name a dropped point are left
+  /// for the caller to replace; all else that names one is dropped with it.
   void SetNP(int count);
   /// Fixes the points whose bit is set; `fixed` has one bit for each point.
   void FixPoints(const BitArray& fixed);
@@ -110,6 +112,7 @@ public:
   /// The box of all points, or of the first three points of the selected surface elements.
   /// The zero box when nothing is selected.
   Box3d GetBox(int selector = allPoints) const;
+  Box3d BoxAround(std::span<const int> pointNumbers) const;
 
   /// Counts the vertices: the largest point number that is a corner of an element.
   void UpdateNumVertices();
@@ -143,13 +146,20 @@ public:
 
   // Lookups in the tables as they were last built, for points in any order; false without tables.
 
-  /// An edge of a surface element, an open element or a marked segment.
-  bool IsBoundaryEdge(int a, int b) const {
-    return boundaryEdgeTable && boundaryEdgeTable->Used(IndexPair(std::min(a, b), std::max(a, b)));
+  BoundaryEdge GetBoundaryEdge(int a, int b) const {
+    if (!boundaryEdgeTable) return BoundaryEdge::None;
+    const BoundaryEdge* const kind = boundaryEdgeTable->Find(IndexPair(a, b).Sorted());
+    return kind != nullptr ? *kind : BoundaryEdge::None;
   }
-  bool IsSegmentEdge(int a, int b) const;
+  /// An edge of a surface element, an open element or a marked segment.
+  bool IsBoundaryEdge(int a, int b) const { return GetBoundaryEdge(a, b) != BoundaryEdge::None; }
+  bool IsSegmentEdge(int a, int b) const {
+    return segmentEdgeTable && segmentEdgeTable->Used(IndexPair(a, b).Sorted());
+  }
   /// The first three points of a surface element.
-  bool IsSurfaceFace(int a, int b, int c) const;
+  bool IsSurfaceFace(int a, int b, int c) const {
+    return surfaceFaceTable && surfaceFaceTable->Used(IndexTriple(a, b, c).Sorted());
+  }
 
   /// False for a tetrahedron that lies flat against the boundary, so that no smoothing can mend it.
   /// Always tests, and stores the answer in the element's flags.
@@ -218,15 +228,16 @@ public:
   /// Splits prisms, pyramids and quadrilaterals into simplices, conformingly.
   void Split2Tets();
 
-  // ---- Files (io/). A failure prints a file error and leaves the mesh as it was. ----
+  // ---- Files (io/). A failure prints a file error. ----
 
   /// Writes the native mesh file, without the deleted records.
   [[nodiscard]] bool Save(const std::string& filename) const;
-  /// Adds the content of a native mesh file to this mesh, which is normally empty.
+  /// Adds the content of a native mesh file to this mesh, which is normally empty. On failure
+  /// the mesh stays as it was.
   [[nodiscard]] bool Load(const std::string& filename);
   /// The same from memory; `name` is for the messages.
   [[nodiscard]] bool LoadFromText(std::string_view text, const std::string& name);
-  /// Applies the restrictions of a mesh-size file.
+  /// Applies the restrictions of a mesh-size file, up to the first that cannot be read.
   [[nodiscard]] bool LoadMeshSize(const std::string& filename);
   [[nodiscard]] bool LoadMeshSizeFromText(std::string_view text, const std::string& name);
 
@@ -269,7 +280,14 @@ public:
   mutable MeshMutex mutex;
 
 private:
-  void RenumberPoints(const Array<int>& newNumbers);
+  /// Keeps the points that have a new number, and follows them in what does not hold on to a point.
+  void KeepPoints(const Array<int>& newNumbers);
+  /// Lowers the type of a point to `type`. A number without a type is passed over.
+  void Constrain(int point, PointType type) {
+    if (pointTypes.InRange(point)) pointTypes[point] = std::min(pointTypes[point], type);
+  }
+  void ClassifyPoints();
+  void EnterBoundaryEdges(const SurfaceElement& face);
   void GrowPointTypes(int count);
   void EnsureSurfaceTables();
 

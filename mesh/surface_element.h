@@ -6,6 +6,7 @@
 #include <span>
 
 #include "foundation/containers/array.h"
+#include "foundation/containers/index_keys.h"
 #include "foundation/geometry/box3d.h"
 #include "foundation/geometry/vec2d.h"
 #include "foundation/geometry/vec3d.h"
@@ -15,6 +16,22 @@ namespace kelmor {
 
 class DenseMatrix;
 class Vector;
+
+/// The directed edges round a triangle or quadrilateral, for range-for. The first leaves corner 1.
+class EdgeRing {
+public:
+  explicit EdgeRing(std::span<const int> corners) : count(corners.size()) {
+    for (std::size_t k = 0; k < count; ++k)
+      edges[k] = {corners[k], corners[k + 1 < count ? k + 1 : 0]};
+  }
+
+  const IndexPair* begin() const { return edges.data(); }
+  const IndexPair* end() const { return edges.data() + count; }
+
+private:
+  std::array<IndexPair, 4> edges;
+  std::size_t count;
+};
 
 /// A triangle, quadrilateral or six-node triangle, told apart by `np`. It also serves as an open
 /// element and as the face of a front.
@@ -39,6 +56,7 @@ struct SurfaceElement {
   std::span<int> Points() { return {pnum.data(), static_cast<std::size_t>(np)}; }
   std::span<const int> Points() const { return {pnum.data(), static_cast<std::size_t>(np)}; }
   std::span<const int> Corners() const { return Points().first(NumCorners()); }
+  EdgeRing Edges() const { return EdgeRing(Corners()); }
 
   bool IsDeleted() const { return pnum[0] == 0; }
   void Delete() { pnum.fill(0); }

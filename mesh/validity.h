@@ -5,14 +5,14 @@
 namespace kelmor {
 
 /// The last word on a finished mesh, before a pipeline reports success. Prints an error that says
-/// where the first fault is, and changes nothing. Takes linear time; deleted records are skipped.
+/// where the first fault is, and changes nothing. Deleted records are skipped.
 ///
 /// A volume mesh is valid when it has an element, each element has positive volume, and within each
 /// domain every face is met from the other side by exactly one element or surface element.
 ///
-/// A planar mesh (`dimension` 2) is valid when it has an element, each runs counter-clockwise, and
-/// the edges without a neighbour in their own domain are exactly the segments. The domain of an
-/// element is the `surfnr` of its face.
+/// A planar mesh (`dimension` 2) is valid when it has an element, each runs counter-clockwise,
+/// every edge without a neighbour in its own domain is a segment, and every segment is an edge.
+/// The domain of an element is the `surfnr` of its face.
 [[nodiscard]] bool VerifyMesh(const Mesh& mesh);
 
 }  // namespace kelmor

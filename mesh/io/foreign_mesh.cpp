@@ -1,0 +1,181 @@
+#include "mesh/io/foreign_mesh.h"
+
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "foundation/messages/messages.h"
+#include "foundation/text/text_reader.h"
+#include "mesh/io/mesh_draft.h"
+
+namespace kelmor {
+namespace {
+
+/// A closed surface without a geometry behind it.
+FaceDescriptor BoundaryOfOneDomain() { return {0, 1, 0, 0}; }
+
+bool SkipIntegers(TextReader& in, int count) {
+  for (int i = 0, unused = 0; i < count; ++i) {
+    if (!in.Read(unused)) return false;
+  }
+  return true;
+}
+
+/// The surface elements come with a label in place of a face. Each label that occurs becomes a
+/// face, in ascending order, with the label as its boundary condition.
+void MakeFacesFromLabels(MeshDraft& draft, FaceDescriptor face) {
+  std::map<int, int> faceOfLabel;
+  for (const SurfaceElement& element : draft.surfaceElements) faceOfLabel[element.index] = 0;
+  for (auto& [label, number] : faceOfLabel) {
+    face.bcprop = label;
+    number = draft.faceDescriptors.Append(face);
+  }
+  for (SurfaceElement& element : draft.surfaceElements) element.index = faceOfLabel[element.index];
+}
+
+bool ReadSurfaceFormat(TextReader& in, Mesh& mesh) {
+  OutputMessage("Surface file\n");
+  MeshDraft draft(in);
+  const auto readTriangle = [&] {
+    SurfaceElement triangle;
+    triangle.index = 1;
+    for (int& point : triangle.Points()) {
+      if (!in.Read(point)) return false;
+      if (draft.points.InRange(point)) continue;
+      *errorOut << "Point Number " << point << " out of range 1..." << draft.points.Size() << '\n';
+      return in.Fail("point ", point, " does not exist");
+    }
+    draft.surfaceElements.Append(triangle);
+    return true;
+  };
+
+  in.Word();
+  if (!draft.ReadList([&] { return draft.ReadPoint(); }) || !draft.ReadList(readTriangle)) {
+    return false;
+  }
+  draft.faceDescriptors.Append(BoundaryOfOneDomain());
+  OutputMessage(
+      Join("points: ", draft.points.Size(), " faces: ", draft.surfaceElements.Size(), "\n"));
+  return draft.MoveInto(mesh);
+}
+
+/// Four words of heading, and then records that each begin with their own number, up to a -1.
+template <typename ReadRecord>
+bool ReadUniversalBlock(TextReader& in, ReadRecord readRecord) {
+  for (int i = 0; i < 4; ++i) in.Word();
+  for (int number = 0; in.Read(number);) {
+    if (number == -1) return true;
+    if (!readRecord()) break;
+  }
+  return false;
+}
+
+bool ReadUniversalFormat(TextReader& in, Mesh& mesh) {
+  MeshDraft draft(in);
+  const auto readNode = [&] { return SkipIntegers(in, 3) && draft.ReadPoint(); };
+  const auto readTriangle = [&] {
+    return SkipIntegers(in, 7) && draft.ReadSurfaceElement(3, 1) && SkipIntegers(in, 5);
+  };
+
+  while (!in.AtEnd()) {
+    const std::string_view word = in.Word();
+    if (word == "NODES") {
+      OutputMessage("nodes found\n");
+      if (!ReadUniversalBlock(in, readNode)) return false;
+    } else if (word == "ELEMENTS") {
+      OutputMessage("elements found\n");
+      if (!ReadUniversalBlock(in, readTriangle)) return false;
+    }
+  }
+  if (draft.points.Empty()) return in.Fail("there are no nodes");
+  draft.faceDescriptors.Append(BoundaryOfOneDomain());
+  if (!draft.MoveInto(mesh)) return false;
+
+  std::ostringstream line;
+  const Box3d box = mesh.GetBox();
+  line << "bounding-box = " << box.PMin() << "-" << box.PMax() << '\n';
+  OutputMessage(line.str());
+  return true;
+}
+
+bool ReadPlanarFormat(TextReader& in, Mesh& mesh) {
+  OutputMessage("Reading VARN2D Mesh\n");
+  MeshDraft draft(in);
+  const auto readElement = [&] {
+    int label = 0;
+    int np = 0;
+    return in.Read(label, np) && draft.ReadSurfaceElement(np, label);
+  };
+  const auto readPoint = [&] {
+    Point3d p;
+    if (!in.Read(p.x, p.y)) return false;
+    draft.points.Append(p);
+    return true;
+  };
+
+  in.Word();
+  if (!draft.ReadList([&] { return SkipIntegers(in, 3); }) || !draft.ReadList(readElement) ||
+      !draft.ReadList(readPoint)) {
+    return false;
+  }
+  MakeFacesFromLabels(draft, FaceDescriptor());
+  return draft.MoveInto(mesh);
+}
+
+bool ReadNeutralFormat(TextReader& in, Mesh& mesh) {
+  OutputMessage("Reading Neutral Format\n");
+  MeshDraft draft(in);
+  const auto readTet = [&] {
+    int material = 0;
+    return in.ReadInRange(material, 0, largestLabel, "material") &&
+           draft.ReadVolumeElement(4, material);
+  };
+  const auto readTriangle = [&] {
+    int label = 0;
+    return in.Read(label) && draft.ReadSurfaceElement(3, label);
+  };
+
+  if (!draft.ReadList([&] { return draft.ReadPoint(); }) || !draft.ReadList(readTet) ||
+      !draft.ReadList(readTriangle)) {
+    return false;
+  }
+  MakeFacesFromLabels(draft, BoundaryOfOneDomain());
+  return draft.MoveInto(mesh);
+}
+
+struct Format {
+  std::string_view ending;
+  bool (*read)(TextReader&, Mesh&);
+};
+
+constexpr Format formats[] = {{".surf", ReadSurfaceFormat},
+                              {".unv", ReadUniversalFormat},
+                              {".mesh2d", ReadPlanarFormat},
+                              {".mesh", ReadNeutralFormat}};
+
+/// Announces the import. Null, after a file error, for an unknown ending.
+const Format* BeginImport(const std::string& name) {
+  OutputMessage("Read User File\n");
+  for (const Format& format : formats) {
+    if (name.size() > format.ending.size() && name.ends_with(format.ending)) return &format;
+  }
+  PrintFileError(name, ": the name of a mesh to import ends in .surf, .unv, .mesh2d or .mesh");
+  return nullptr;
+}
+
+}  // namespace
+
+bool ReadUserFile(Mesh& mesh, const std::string& filename) {
+  const Format* const format = BeginImport(filename);
+  if (format == nullptr) return false;
+  std::optional<TextReader> in = TextReader::Open(filename);
+  return in && format->read(*in, mesh);
+}
+
+bool ReadUserText(Mesh& mesh, std::string_view text, const std::string& name) {
+  const Format* const format = BeginImport(name);
+  TextReader in(name, std::string(text));
+  return format != nullptr && format->read(in, mesh);
+}
+
+}  // namespace kelmor
