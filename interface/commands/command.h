@@ -34,8 +34,8 @@ struct OptionVariable {
 
 /// One invocation of a command: its words, and the variables of its interpreter.
 ///
-/// A number is the longest number at the start of a text, and 0 when there is none. A variable that
-/// does not exist reads as the empty text.
+/// A number is the longest number at the start of a text, and 0 when there is no finite one. A
+/// variable that does not exist reads as the empty text.
 class Call {
 public:
   Call(Tcl_Interp* interpreter, std::vector<std::string> arguments);
@@ -68,11 +68,13 @@ enum class Needs : unsigned {
   Mesh = 1,
   /// Refuses with `needsStlText` without a current STL geometry.
   Stl = 2,
-  /// Refuses with `jobRunningText` during a job. For whatever changes a job's data.
+  /// Refuses with `jobRunningText` during a job, and otherwise forgets a stop request that was
+  /// meant for an earlier one. For whatever changes a job's data.
   Idle = 4,
   /// Makes the OpenGL context current; without a drawing area the command does nothing.
   DrawArea = 8,
-  /// Holds a `JobPause` while the handler runs. For whatever reads a job's data.
+  /// Holds a `JobPause` while the handler runs, and refuses with `jobRunningText` when the job
+  /// grants none. For whatever reads a job's data.
   Pause = 16,
 };
 
@@ -96,6 +98,9 @@ void RegisterCommands(Tcl_Interp* interp, std::span<const Command> commands);
 /// Runs the row that word 1 names; an unknown name does nothing and succeeds. The handler sees the
 /// same call, so its own words, which its usage lists, start at word 2.
 Reply RunSubCommand(const Call& call, std::span<const Command> subCommands);
+
+/// As "%5.1f", the form in which the dialogs show angles and coordinates.
+std::string OneDecimal(double number);
 
 /// Whether a job is at work, on the worker thread or further up the window's own stack.
 bool JobRunning();

@@ -33,4 +33,8 @@ enum class GeometryKind { Stl, Planar, Csg };
 /// `GeometryKind`.
 GeometryKind LoadedGeometryKind();
 
+/// Makes these the current geometries; a null model stands for an empty one.
+void ReplaceGeometries(std::unique_ptr<CsgModel> model, std::unique_ptr<STLGeometry> stl,
+                       std::unique_ptr<SplineGeometry2d> planar);
+
 }  // namespace kelmor

@@ -8,17 +8,16 @@ namespace kelmor {
 struct DrawAreaCallbacks {
   /// The context is new, and has its font.
   void (*created)();
-  /// Draws the picture into the back buffer.
-  void (*display)();
+  /// Draws the picture into the back buffer; false when it cannot now, and the old one is to stay.
+  bool (*display)();
   /// The widget has a new size in pixels; `display` follows.
   void (*reshape)(int width, int height);
   /// Like `display`, for a picture that goes onto paper.
-  void (*print)();
+  bool (*print)();
 };
 
-/// Provides the widget command `togl`, whose widgets use the callbacks and have the sub-command
-/// `Kl_WriteEPSFile`. Where the display has no OpenGL, creating a widget is a Tcl error. The
-/// callbacks must live as long as the interpreter.
+/// Provides the widget command `togl`, whose one widget uses the callbacks and has the sub-command
+/// `Kl_WriteEPSFile`. Where the display has no OpenGL, creating the widget is a Tcl error.
 [[nodiscard]] bool InitDrawArea(Tcl_Interp* interp, const DrawAreaCallbacks& callbacks);
 
 /// Makes the drawing area's OpenGL context current; false when there is no drawing area.

@@ -1,0 +1,49 @@
+#include "interface/commands/command_package.h"
+
+#include <tcl.h>
+
+#include <fstream>
+
+#include "foundation/messages/job_status.h"
+#include "foundation/messages/messages.h"
+#include "interface/commands/draw_area_callbacks.h"
+#include "interface/commands/job_runner.h"
+
+namespace kelmor {
+namespace {
+
+constexpr double initialPercent = 20;
+
+std::ofstream debugFile;
+
+/// A script may call `exit` at any time, and the worker must not outlive the objects it works on.
+void BeforeExit(ClientData /*data*/) {
+  StopJobAndWait();
+  debugFile.flush();
+}
+
+}  // namespace
+
+bool InitCommandPackage(Tcl_Interp* interp) {
+  for (const auto table : {
+           FileCommands,
+           CsgCommands,
+           JobCommands,
+           MeshCommands,
+           ParameterCommands,
+       }) {
+    RegisterCommands(interp, table());
+  }
+  if (!InitDrawArea(interp, ViewCallbacks())) return false;
+
+  multithread.drawing = 1;
+  multithread.percent = initialPercent;
+  LinkJobStatus(interp);
+  Tcl_CreateExitHandler(BeforeExit, nullptr);
+
+  debugFile.open("test.out");
+  debugOut = &debugFile;
+  return true;
+}
+
+}  // namespace kelmor

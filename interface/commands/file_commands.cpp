@@ -1,0 +1,237 @@
+// The commands that move geometries and meshes between files and the current objects. The readers
+// and writers print what is wrong and where; a command's error only says what did not happen.
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "foundation/messages/job_status.h"
+#include "foundation/messages/messages.h"
+#include "foundation/text/files.h"
+#include "geometry/csg/language/geometry_parser.h"
+#include "geometry/csg/model/csg_model.h"
+#include "geometry/planar/spline_geometry_2d.h"
+#include "interface/commands/command_package.h"
+#include "interface/commands/current_objects.h"
+#include "interface/commands/job_runner.h"
+#include "interface/commands/parameter_commands.h"
+#include "mesh/io/export.h"
+#include "mesh/io/foreign_mesh.h"
+#include "mesh/meshing_parameters.h"
+#include "stl/io/stl_reader.h"
+#include "stl/io/stl_writer.h"
+
+namespace kelmor {
+namespace {
+
+constexpr std::size_t shortestFileName = 4;
+
+void ReplaceMesh(std::shared_ptr<Mesh> mesh) {
+  currentMesh.Replace(std::move(mesh));
+  ForgetJobOutcome();
+}
+
+Reply New(const Call& call) {
+  const bool both = call.WordCount() == 0;
+  if (both || call.Word(1) == "mesh") ReplaceMesh(nullptr);
+  if (both || call.Word(1) == "geom") {
+    ReplaceGeometries(nullptr, nullptr, std::move(currentGeometry2d));
+  }
+  return {};
+}
+
+Reply Exit(const Call& /*call*/) {
+  StopJobAndWait();
+  ReplaceGeometries(nullptr, nullptr, nullptr);
+  ReplaceMesh(nullptr);
+  return {};
+}
+
+/// What a reader made of a file: at most one geometry.
+struct ReadGeometry {
+  std::unique_ptr<CsgModel> model;
+  std::unique_ptr<STLGeometry> stl;
+  std::unique_ptr<SplineGeometry2d> planar;
+  bool complete = false;
+};
+
+/// The solids before a mistake are kept, so that the window can show how far the text is right.
+ReadGeometry ReadGeometryText(const Call& call, const std::string& name) {
+  PrintMessage(1, "Load geometry file ", name);
+  auto model = std::make_unique<CsgModel>();
+  model->SetBoundingBox(BoundingBoxOption(call));
+  ReadGeometry read;
+  read.complete = ParseGeometryFile(name, *model) == ParseResult::Accepted;
+  if (read.complete || model->GetNSolids() > 0) read.model = std::move(model);
+  return read;
+}
+
+ReadGeometry ReadSavedModel(const Call& /*call*/, const std::string& name) {
+  PrintMessage(1, "Load new geometry file ", name);
+  auto model = std::make_unique<CsgModel>();
+  if (!model->LoadFile(name)) return {};
+  return {std::move(model), nullptr, nullptr, true};
+}
+
+template <typename Reader>
+ReadGeometry ReadSurface(Reader reader, const std::string& name) {
+  const std::optional<std::string> content = ReadFile(name);
+  std::unique_ptr<STLGeometry> surface = content ? reader(*content, name) : nullptr;
+  if (!surface) return {};
+  return {nullptr, std::move(surface), nullptr, true};
+}
+
+ReadGeometry ReadAsciiSurface(const Call& /*call*/, const std::string& name) {
+  PrintMessage(1, "Load stl geometry file ", name);
+  return ReadSurface(ReadAscii, name);
+}
+
+ReadGeometry ReadBinarySurface(const Call& /*call*/, const std::string& name) {
+  PrintMessage(1, "Load stl geometry file ", name, " in binary format");
+  return ReadSurface(ReadBinary, name);
+}
+
+ReadGeometry ReadTarpaSurface(const Call& /*call*/, const std::string& name) {
+  PrintMessage(1, "Load tarpa (F. Vantrell) geometry file ", name);
+  return ReadSurface(ReadTarpa, name);
+}
+
+ReadGeometry ReadPlanarGeometry(const Call& /*call*/, const std::string& name) {
+  OutputMessage("Load and mesh 2d Geometry\n");
+  auto planar = std::make_unique<SplineGeometry2d>();
+  if (!planar->Load(name)) return {};
+  return {nullptr, nullptr, std::move(planar), true};
+}
+
+struct GeometryFormat {
+  std::string_view ending;
+  ReadGeometry (*read)(const Call&, const std::string& name);
+};
+
+constexpr GeometryFormat geometryFormats[] = {
+    {"geo", ReadGeometryText},   {"klg", ReadSavedModel},   {"stl", ReadAsciiSurface},
+    {"stlb", ReadBinarySurface}, {"trp", ReadTarpaSurface}, {"in2d", ReadPlanarGeometry},
+};
+
+Reply LoadGeometry(const Call& call) {
+  if (JobRunning()) {
+    OutputMessage("Thread alrad running\n");
+    return {};
+  }
+  const std::string& name = call.Word(1);
+  const auto* format =
+      std::find_if(std::begin(geometryFormats), std::end(geometryFormats),
+                   [&](const GeometryFormat& known) { return name.ends_with(known.ending); });
+  if (name.size() < shortestFileName) OutputMessage("ERROR: can not recognise file format!\n");
+  if (name.size() < shortestFileName || format == std::end(geometryFormats)) {
+    return Reply::Error("Cannot load " + name +
+                        ": a geometry file ends in .geo, .klg, .stl, .stlb, .trp or .in2d");
+  }
+
+  multithread.terminate = 0;
+  ReadGeometry read = format->read(call, name);
+  if (read.model || read.stl || read.planar) {
+    ReplaceGeometries(std::move(read.model), std::move(read.stl), std::move(read.planar));
+    ReplaceMesh(nullptr);
+    geometryFileName = name;
+  }
+  return read.complete ? Reply{} : Reply::Error("Cannot load " + name + "; see the console");
+}
+
+Reply Written(bool written, const std::string& name) {
+  return written ? Reply{} : Reply::Error("Cannot write " + name + "; see the console");
+}
+
+Reply PrintModel() {
+  std::ostringstream text;
+  const bool saved = currentCsgModel->Save(text);
+  OutputMessage(text.str());
+  return Written(saved, "the geometry");
+}
+
+Reply SaveGeometry(const Call& call) {
+  if (call.WordCount() != 1) return PrintModel();
+  const std::string& name = call.Word(1);
+  PrintMessage(1, "Save geometry to file ", name);
+  if (name.size() < shortestFileName) OutputMessage("ERROR: can not recognise file format!!!\n");
+
+  const auto endsIn = [&](std::string_view ending) {
+    return name.size() > ending.size() && name.ends_with(ending);
+  };
+  if (endsIn("klg")) {
+    if (LoadedGeometryKind() != GeometryKind::Csg) {
+      return Reply::Error("This operation needs a CSG geometry");
+    }
+    return Written(currentCsgModel->SaveFile(name), name);
+  }
+  if (!endsIn("stl") && !endsIn("stlb") && !endsIn("stle")) {
+    return Reply::Error("Cannot write " + name +
+                        ": the name must end in .klg, .stl, .stlb or .stle");
+  }
+  if (!currentStlGeometry) return Reply::Error(needsStlText);
+  const STLGeometry& surface = *currentStlGeometry;
+  if (endsIn("stl")) return Written(WriteAscii(surface, name), name);
+  if (endsIn("stlb")) return Written(WriteBinary(surface, name, "Binary STL Geometry"), name);
+  return Written(WriteSTLE(surface, name), name);
+}
+
+Reply TriangulateModel(const Call& call) {
+  if (LoadedGeometryKind() != GeometryKind::Csg) return {};
+  currentCsgModel->CalcTriangleApproximation(Box3d(currentCsgModel->GetBoundingBox()),
+                                             call.GlobalNumber("geooptions.detail"),
+                                             call.GlobalNumber("geooptions.facets"));
+  return {};
+}
+
+void AdoptReadMesh(std::shared_ptr<Mesh> mesh) {
+  PrintMessage(2, mesh->points.Size(), " Points, ", mesh->volumeElements.Size(), " Elements.");
+  ReplaceMesh(std::move(mesh));
+}
+
+Reply LoadMesh(const Call& call) {
+  const std::string& name = call.Word(1);
+  PrintMessage(1, "load mesh from file ", name);
+  auto mesh = std::make_shared<Mesh>();
+  if (!mesh->Load(name)) return Reply::Error("Cannot load " + name + "; see the console");
+  AdoptReadMesh(std::move(mesh));
+  return {};
+}
+
+Reply ImportMesh(const Call& call) {
+  const std::string& name = call.Word(1);
+  PrintMessage(1, "import mesh from ", name);
+  const auto mesh = std::make_shared<Mesh>();
+  if (!ReadUserFile(*mesh, name))
+    return Reply::Error("Cannot import " + name + "; see the console");
+  AdoptReadMesh(mesh);
+  mesh->SetGlobalH(meshingParameters.meshsize);
+  mesh->CalcLocalH();
+  return {};
+}
+
+Reply SaveMesh(const Call& call) {
+  return Written(currentMesh.Get()->Save(call.Word(1)), call.Word(1));
+}
+
+Reply Export(const Call& call) {
+  return Written(ExportMesh(*currentMesh.Get(), call.Word(1), call.Word(2), meshingParameters),
+                 call.Word(1));
+}
+
+constexpr Command commands[] = {
+    {"Kl_New", New, Needs::Idle, "?mesh|geom?"},
+    {"Kl_LoadGeometry", LoadGeometry, Needs::Nothing, "fileName"},
+    {"Kl_SaveGeometry", SaveGeometry, Needs::Pause, "?fileName?"},
+    {"Kl_ParseGeometry", TriangulateModel, Needs::Idle},
+    {"Kl_LoadMesh", LoadMesh, Needs::Idle, "fileName"},
+    {"Kl_SaveMesh", SaveMesh, Needs::Mesh | Needs::Pause, "fileName"},
+    {"Kl_ExportMesh", Export, Needs::Mesh | Needs::Pause, "fileName format"},
+    {"Kl_ImportMesh", ImportMesh, Needs::Idle, "fileName"},
+    {"Kl_Exit", Exit},
+};
+
+}  // namespace
+
+std::span<const Command> FileCommands() { return commands; }
+
+}  // namespace kelmor

@@ -1,0 +1,109 @@
+# Start-up. Everything before this file only sets variables and defines procedures.
+
+proc batch_mode {} {
+  expr {[Kl_GetCommandLineParameter silentmode] eq "defined"}
+}
+
+proc command_line_parameter {name {default ""}} {
+  set value [Kl_GetCommandLineParameter $name]
+  if {$value eq "undefined"} {
+    return $default
+  }
+  return $value
+}
+
+proc geometry_file_to_load {} {
+  if {![info exists ::quell]} {
+    command_line_parameter geofile
+  }
+}
+
+proc push_options {} {
+  Kl_SetMeshingParameters
+  Kl_SetVisParameters
+  Kl_SetDebugParameters
+  Kl_STLDoctor
+  Kl_GeometryOptions set
+}
+
+proc apply_command_line_fineness {} {
+  set fineness [command_line_parameter gran]
+  if {[is_number $fineness] && $fineness >= 1 && $fineness <= 5} {
+    set ::meshoptions.fineness [expr {round($fineness)}]
+    setgranularity ${::meshoptions.fineness}
+  }
+}
+
+# Loads, meshes and writes. The first failure ends the run with code 1.
+proc run_batch {} {
+  try {
+    if {[geometry_file_to_load] ne ""} {
+      Kl_LoadGeometry [geometry_file_to_load]
+    }
+    apply_command_line_fineness
+    set ::options.parthread 0
+    generate_mesh
+    Kl_ExportMesh [command_line_parameter meshfilename out.mesh] \
+        [command_line_parameter meshfiletype neutral]
+    if {[command_line_parameter volfilename] ne ""} {
+      Kl_SaveMesh [command_line_parameter volfilename]
+    }
+  } on error reason {
+    puts "ERROR: $reason"
+    exit 1
+  }
+  exit 0
+}
+
+proc open_window {} {
+  build_drawing_area
+  wm deiconify .
+  # The drawing area gets its size, so that a script can pick in it and write pictures.
+  update
+  set file [geometry_file_to_load]
+  if {$file ne "" && [catch {load_geometry $file} reason]} {
+    puts "ERROR: $reason"
+  }
+  apply_command_line_fineness
+  if {[Kl_GetCommandLineParameter stereo] eq "defined"} {
+    set ::viewoptions.stereo 1
+    puts "use stereo mode"
+    apply_view_options
+  }
+}
+
+proc run_user_scripts {} {
+  set file [command_line_parameter script]
+  if {$file ne "" && [catch {uplevel #0 [list source $file]} reason]} {
+    puts "Error in input: $reason"
+  }
+  if {[file exists startup.tcl]} {
+    uplevel #0 {source startup.tcl}
+  }
+}
+
+# The program's own messages are flushed line by line, and these must keep their place among them.
+fconfigure stdout -buffering line
+
+# Until the views exist.
+foreach command {Kl_Vis_Set Kl_SetVisParameters Kl_STLDoctor} {
+  if {[info commands $command] eq ""} {proc $command args {}}
+}
+
+wm withdraw .
+readoptions
+register_menu_help
+build_main_window
+meshingoptionsdialog
+wm withdraw .options_dlg
+Kl_Vis_Set parameters
+setgranularity ${meshoptions.fineness}
+push_options
+timer2
+
+# Nobody sees the window of a batch run, so it spends neither time nor memory on a picture.
+if {[batch_mode]} {
+  run_batch
+}
+open_window
+run_user_scripts
