@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cmath>
+#include <numbers>
+
 namespace kelmor {
+
+constexpr double Radians(double degrees) { return degrees * (std::numbers::pi / 180); }
+inline double CosDegrees(double degrees) { return std::cos(Radians(degrees)); }
 
 /// The angles of the edge and chart analysis, in degrees, and the switches and factors of the
 /// local mesh size. A larger factor asks for a finer mesh.

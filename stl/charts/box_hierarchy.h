@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <utility>
 #include <vector>
@@ -48,16 +50,37 @@ private:
 
   class Line {
   public:
-    Line(const Point3d& p, const Vec3d& direction);
-    bool Meets(const Box3d& box) const;
+    Line(const Point3d& p, const Vec3d& direction)
+        : origin(p), inverse(Inverse(direction.x), Inverse(direction.y), Inverse(direction.z)) {}
+
+    /// The line is in the box where it is in all three slabs.
+    bool Meets(const Box3d& box) const {
+      const Box3d slabs(ParametersAt(box.PMin()), ParametersAt(box.PMax()));
+      return std::max({slabs.minx, slabs.miny, slabs.minz}) <=
+             std::min({slabs.maxx, slabs.maxy, slabs.maxz});
+    }
 
   private:
+    // Finite, since an infinity times the distance 0 from a slab would be no number.
+    static double Inverse(double x) { return std::abs(x) > 1e-100 ? 1 / x : 1e100; }
+
+    Point3d ParametersAt(const Point3d& corner) const {
+      const Vec3d v = corner - origin;
+      return {v.x * inverse.x, v.y * inverse.y, v.z * inverse.z};
+    }
+
     Point3d origin;
     Vec3d inverse;
   };
 
-  int Build(std::span<const Box3d> boxes, int begin, int end);
-  static double SqrDistance(const Box3d& box, const Point3d& p);
+  int Build(std::span<const Box3d> boxes, std::span<const Point3d> centres, int begin, int end);
+
+  static double SqrDistance(const Box3d& box, const Point3d& p) {
+    Point3d nearest = p;
+    nearest.SetToMax(box.PMin());
+    nearest.SetToMin(box.PMax());
+    return Dist2(nearest, p);
+  }
 
   template <typename Reaches, typename Visit>
   void SearchBelow(int index, const Reaches& reaches, const Visit& visit) const {

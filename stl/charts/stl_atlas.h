@@ -18,6 +18,8 @@ public:
   void IndexChartsByTriangle();
 
   bool HasAtlas() const { return chartnumbers.Size() > 0; }
+  /// Whether the atlas is complete and `trig` is one of its triangles.
+  bool Covers(int trig) const { return trig >= 1 && trig <= outercharts.Size(); }
   int GetChartCount() const { return charts.Size(); }
 
   /// A number out of range is a system error, and is taken as 1. There must be a chart.

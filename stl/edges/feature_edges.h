@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 
 #include "foundation/containers/array.h"
 #include "foundation/containers/table.h"
@@ -42,11 +43,22 @@ public:
   bool PointsShareEdge(int a, int b) const { return CommonEdgeNum(a, b) != 0; }
   bool Contains(const STLSide& side) const { return PointsShareEdge(side.from, side.to); }
 
+  /// Fills `sector` with the triangles around `point` that one reaches from `start` without
+  /// crossing an edge. The surface must be consistent.
+  void GetSectorAroundPoint(int point, int start, Array<int>& sector) const;
+
   /// Points at which a line ends although exactly two edges may meet there. A number that is no
   /// point is a system error.
   void SetLineEndPoint(int point);
   bool IsLineEndPoint(int point) const;
   void ClearLineEndPoints();
+
+  /// Whether a line goes on through the point rather than end there.
+  bool PassesThrough(int point) const {
+    return AtPoint(point).size() == 2 && !IsLineEndPoint(point);
+  }
+  /// At a point with two edges, the vector along the first to the point and along the second on.
+  std::pair<Vec3d, Vec3d> ChordsThrough(int point) const;
 
   /// Points, such as the tip of a cone, around which no single chart reaches.
   void SetSpiralPoint(int point) { spiralpoints[point] = 1; }
@@ -57,7 +69,7 @@ public:
   void ReportCount(const char* verb) const;
 
 private:
-  void BuildEdgesPerPoint();
+  void Append(const STLEdge& edge);
 
   const STLTopology& surface;
   Array<STLEdge> edges;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/containers/array.h"
-#include "foundation/containers/closed_hash_table.h"
+#include "foundation/containers/index_map.h"
 #include "foundation/containers/table.h"
 #include "foundation/search/point_grid.h"
 #include "stl/topology/stl_triangle.h"
@@ -38,6 +38,9 @@ enum class STLStatus { Good = 0, Warning = 1, Error = 2 };
 /// surface closed and consistently oriented, and every row of `neighbourtrigs` three long.
 class STLTopology {
 public:
+  /// By how much the searches for triangles enlarge the box they are given.
+  static constexpr double boxSearchMargin = 0.0001;
+
   STLTopology() = default;
   STLTopology(const STLTopology&) = delete;
   STLTopology& operator=(const STLTopology&) = delete;
@@ -76,7 +79,7 @@ public:
   PointHits FindPoints(const Point3d& p, double tolerance) const;
   /// The only point within `pointtol` of `p`, else 0.
   int GetPointNum(const Point3d& p) const;
-  /// The triangles whose boxes meet `box` enlarged by 0.0001, in order.
+  /// The triangles whose boxes meet `box` and its margin, in order.
   Array<int> GetTrianglesInBox(const Box3d& box) const;
   /// The triangle that runs from `a` to `b`; a system error and 0 when there is none.
   int GetLeftTrig(int a, int b) const;
@@ -122,7 +125,7 @@ private:
   void SearchNeighboursBySharedPoints();
 
   PointGrid pointtree{1};
-  ClosedHashTable2<int> topedgelookup;
+  IndexMap<IndexPair, int> topedgelookup;  ///< By sorted point pair.
 };
 
 }  // namespace kelmor

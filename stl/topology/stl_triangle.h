@@ -6,6 +6,7 @@
 #include "foundation/containers/array.h"
 #include "foundation/containers/index_keys.h"
 #include "foundation/geometry/box3d.h"
+#include "foundation/geometry/intersection.h"
 #include "foundation/geometry/vec3d.h"
 
 namespace kelmor {
@@ -13,7 +14,7 @@ namespace kelmor {
 /// A triangle as a file gives it, before equal corners become one point.
 struct STLFacet {
   Vec3d normal;
-  std::array<Point3d, 3> corners;
+  TriangleCorners corners;
 };
 
 /// One side of a triangle, in the direction in which the triangle runs along it.
@@ -42,12 +43,25 @@ struct STLTriangle {
   /// Corner `k`, counted cyclically from 1: corner 4 is corner 1.
   int Corner(int k) const { return corners[(k - 1) % 3]; }
 
+  bool HasCorner(int point) const {
+    return corners[0] == point || corners[1] == point || corners[2] == point;
+  }
+  TriangleCorners CornerPoints(const Array<Point3d>& points) const {
+    return {points[corners[0]], points[corners[1]], points[corners[2]]};
+  }
+
   /// The sides opposite the first, second and third corner, as of the last topology build.
   std::array<STLSide, 3> Sides() const {
     return {{{corners[1], corners[2], corners[0], neighbours[0], edges[0]},
              {corners[2], corners[0], corners[1], neighbours[1], edges[1]},
              {corners[0], corners[1], corners[2], neighbours[2], edges[2]}}};
   }
+
+  /// The side that starts, and the side that ends, at one of the corners.
+  STLSide SideFrom(int point) const {
+    return Sides()[point == corners[0] ? 2 : point == corners[1] ? 0 : 1];
+  }
+  STLSide SideTo(int point) const { return SideFrom(SideFrom(point).opposite); }
 
   bool HasDirectedEdge(int a, int b) const;
   /// Whether `other` is a neighbour of the same orientation.

@@ -1,0 +1,305 @@
+#include "stl/charts/make_atlas.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/messages/messages.h"
+#include "foundation/messages/status.h"
+#include "mesh/mesh.h"
+#include "mesh/meshing_parameters.h"
+#include "stl/charts/chart_boundary.h"
+#include "stl/charts/chart_distance.h"
+#include "stl/charts/cone_and_spiral_edges.h"
+#include "stl/charts/point_cloud.h"
+#include "stl/stl_parameters.h"
+
+namespace kelmor {
+namespace {
+
+// Sizes as shares of the diagonal. On a large surface the second keeps the margins narrow.
+constexpr double leastAtlasSize = 0.005;
+constexpr double largeSurfaceSize = 0.05;
+constexpr int largeSurfaceTriangles = 50000;
+
+/// Makes one chart after another. A mark holds the number of the last chart that set it, so no
+/// chart has to clear the marks of the one before.
+class ChartMaker {
+public:
+  ChartMaker(STLGeometry& stl, const Mesh& sizedMesh)
+      : geometry(stl),
+        atlas(stl.atlas),
+        mesh(sizedMesh),
+        boundary(stl, stl.edges),
+        pointMarks(stl.points.Size()),
+        trigMarks(stl.triangles.Size()) {}
+
+  /// Grows a chart from `start`, which has none yet. It may give that triangle up again, but keeps
+  /// at least one.
+  const STLChart& MakeChart(int start) {
+    chart = &atlas.AddChart(geometry);
+    number = atlas.GetChartCount();
+    const STLTriangle& triangle = geometry.triangles[start];
+    chart->SetPlane(geometry.points[triangle.corners[0]], triangle.normal);
+    boundary.Start(*chart);
+
+    GrowInnerTriangles(start);
+    GrowMargin(start);
+    ReleaseTrianglesNearBorder();
+    return *chart;
+  }
+
+private:
+  struct PointMarks {
+    int inner = 0;
+    int tested = 0;  ///< `isNear` is known.
+    bool isNear = false;
+  };
+
+  struct TrigMarks {
+    int reached = 0;             ///< By the growth of the margin, which crosses the inner part.
+    std::array<int, 3> swept{};  ///< The sector at each corner has been looked at.
+    int nearBorder = 0;
+  };
+
+  bool IsInner(int trig) const { return atlas.GetChartNr(trig) == number; }
+  bool IsReached(int trig) const { return trigMarks[trig].reached == number; }
+  bool IsOutside(int trig) const { return !IsInner(trig) && !IsReached(trig); }
+  bool IsWithin(int trig, double leastCos) const {
+    return geometry.triangles[trig].normal * chart->Normal() >= leastCos;
+  }
+
+  /// Offers the neighbours of the chart's triangles to `tryJoin`, wave by wave, except across
+  /// feature edges. Each wave begins with the last triangle of the one before.
+  template <typename IsSource, typename TryJoin>
+  void Spread(const IsSource& isSource, const TryJoin& tryJoin) {
+    int first = 1;
+    for (bool grown = true; grown;) {
+      grown = false;
+      const int last = chart->TriangleCount();
+      for (int position = first; position <= last; ++position) {
+        const int trig = chart->Triangle(position);
+        if (!isSource(trig)) continue;
+        for (const STLSide& side : geometry.triangles[trig].Sides()) {
+          if (!geometry.edges.Contains(side) && tryJoin(side.neighbour)) grown = true;
+        }
+      }
+      first = last;
+    }
+  }
+
+  /// Whether the sides that `trig` would add to the outline keep clear of it.
+  template <typename HasJoined>
+  bool KeepsOutlineSimple(int trig, double leastCos, const HasJoined& hasJoined) const {
+    const std::array<STLSide, 3> sides = geometry.triangles[trig].Sides();
+    return std::all_of(sides.begin(), sides.end(), [&](const STLSide& side) {
+      return hasJoined(side.neighbour) ||
+             (boundary.IsSmoothEdge(side.edge) && IsWithin(side.neighbour, leastCos)) ||
+             boundary.IsFreeSegment(side);
+    });
+  }
+
+  void GrowInnerTriangles(int start) {
+    const auto join = [&](int trig) {
+      atlas.SetChartNr(trig, number);
+      chart->AddInnerTriangle(trig);
+      boundary.AddTriangleEdges(trig);
+    };
+    const auto isInner = [&](int trig) { return IsInner(trig); };
+    join(start);
+    Spread(isInner, [&](int trig) {
+      const bool joins = atlas.GetChartNr(trig) == 0 && IsWithin(trig, innerCos) &&
+                         KeepsOutlineSimple(trig, innerCos, isInner);
+      if (joins) join(trig);
+      return joins;
+    });
+  }
+
+  void GrowMargin(int start) {
+    MarkInnerPoints();
+    const auto isReached = [&](int trig) { return IsReached(trig); };
+    trigMarks[start].reached = number;
+    Spread(isReached, [&](int trig) {
+      if (IsReached(trig) || !IsWithin(trig, outerCos) || !IsNearInnerPart(trig)) return false;
+      if (NeedsSpiralTest(trig) && !KeepsOutlineSimple(trig, outerCos, isReached)) return false;
+      trigMarks[trig].reached = number;
+      if (!IsInner(trig)) {
+        boundary.AddTriangleEdges(trig);
+        chart->AddOuterTriangle(trig);
+      }
+      return true;
+    });
+  }
+
+  void MarkInnerPoints() {
+    innerPoints.clear();
+    innerCloud.reset();
+    for (const int trig : chart->InnerTriangles()) {
+      for (const int point : geometry.triangles[trig].corners) {
+        if (std::exchange(pointMarks[point].inner, number) == number) continue;
+        innerPoints.push_back(geometry.points[point]);
+      }
+    }
+  }
+
+  // A sliver whose corners do not agree with its normal would fail the test without a spiral.
+  bool NeedsSpiralTest(int trig) const {
+    const STLTriangle& triangle = geometry.triangles[trig];
+    return stlDoctorSettings.spiralcheck &&
+           triangle.normal * triangle.UnscaledNormal(geometry.points).Normalized() > trustedCos;
+  }
+
+  bool IsNearInnerPart(int trig) {
+    const std::array<int, 3>& corners = geometry.triangles[trig].corners;
+    return std::any_of(corners.begin(), corners.end(),
+                       [&](int point) { return pointMarks[point].inner == number; }) ||
+           std::any_of(corners.begin(), corners.end(),
+                       [&](int point) { return IsWithinTwoElements(point); });
+  }
+
+  bool IsWithinTwoElements(int point) {
+    PointMarks& marks = pointMarks[point];
+    if (std::exchange(marks.tested, number) != number) {
+      if (!innerCloud) innerCloud.emplace(innerPoints);
+      const Point3d& p = geometry.points[point];
+      marks.isNear = innerCloud->ComesWithin(p, 2 * mesh.GetH(p));
+    }
+    return marks.isNear;
+  }
+
+  /// An inner triangle without margin around it would leave the mesher no room, so it goes to the
+  /// margin itself and waits for another chart.
+  void ReleaseTrianglesNearBorder() {
+    Array<int> positions = FindChartTrianglesNearBorder();
+    if (positions.Size() == chart->InnerTriangles().Size()) positions.DeleteLast();
+    if (positions.Empty()) return;
+    for (const int position : positions) atlas.SetChartNr(chart->Triangle(position), 0);
+    chart->MoveInnerToOuter(positions);
+  }
+
+  /// The positions of the inner triangles that meet the outside along a side, then, from the last
+  /// on, of those that meet it at a corner. Feature edges shield from it.
+  Array<int> FindChartTrianglesNearBorder() {
+    const Array<int>& inner = chart->InnerTriangles();
+    for (const int trig : inner) {
+      for (const int point : geometry.triangles[trig].corners) SweepSector(trig, point);
+    }
+
+    Array<int> positions;
+    for (const int position : inner.Indices()) {
+      const std::array<STLSide, 3> sides = geometry.triangles[inner[position]].Sides();
+      const bool borders = std::any_of(sides.begin(), sides.end(), [&](const STLSide& side) {
+        return IsOutside(side.neighbour) && !geometry.edges.Contains(side);
+      });
+      if (!borders) continue;
+      positions.Append(position);
+      trigMarks[inner[position]].nearBorder = 0;
+    }
+    for (int position = inner.Size(); position >= 1; --position) {
+      if (trigMarks[inner[position]].nearBorder == number) positions.Append(position);
+    }
+    return positions;
+  }
+
+  int& SweptMark(int trig, int point) {
+    const std::array<int, 3>& corners = geometry.triangles[trig].corners;
+    return trigMarks[trig]
+        .swept[std::find(corners.begin(), corners.end(), point) - corners.begin()];
+  }
+
+  /// Marks the sector of `trig` at `point` as near the border if it holds a triangle of the
+  /// outside.
+  void SweepSector(int trig, int point) {
+    if (SweptMark(trig, point) == number) return;
+    geometry.edges.GetSectorAroundPoint(point, trig, sector);
+    const bool leavesChart =
+        std::any_of(sector.begin(), sector.end(), [&](int other) { return IsOutside(other); });
+    for (const int other : sector) {
+      SweptMark(other, point) = number;
+      if (leavesChart) trigMarks[other].nearBorder = number;
+    }
+  }
+
+  STLGeometry& geometry;
+  STLAtlas& atlas;
+  const Mesh& mesh;
+  const double innerCos = CosDegrees(stlOptions.chartangle);
+  const double outerCos = CosDegrees(stlOptions.outerchartangle);
+  const double trustedCos = CosDegrees(stlOptions.outerchartangle / 2);
+  STLChartBoundary boundary;
+  Array<PointMarks> pointMarks;
+  Array<TrigMarks> trigMarks;
+
+  STLChart* chart = nullptr;
+  int number = 0;
+  std::vector<Point3d> innerPoints;
+  std::optional<PointCloud> innerCloud;
+  Array<int> sector;
+};
+
+/// Shows the share of the area that has a chart.
+class AtlasProgress {
+public:
+  explicit AtlasProgress(const STLTopology& topology) : surface(topology), area(topology.Area()) {
+    PrintMessage(5, "one dot per 5000 triangles: ");
+  }
+
+  void Add(const STLChart& chart) {
+    for (const int trig : chart.InnerTriangles()) {
+      percent += 100 * surface.triangles[trig].Area(surface.points) / area;
+    }
+    SetStatusPercent(percent);
+    if (percent < nextDot) return;
+    PrintDot();
+    nextDot += 100.0 * 5000 / surface.triangles.Size();
+  }
+
+private:
+  const STLTopology& surface;
+  double area;
+  double percent = 0;
+  double nextDot = 0;
+};
+
+bool MakeCharts(STLGeometry& geometry, Mesh& mesh, double atlasminh) {
+  ChartMaker maker(geometry, mesh);
+  if (!stlDoctorSettings.spiralcheck) {
+    PrintWarning("++++++++++++\nspiral deactivated by user!!!!\n+++++++++++++++");
+  }
+  ChartDistance distance(geometry, mesh);
+  AtlasProgress progress(geometry);
+  for (const int start : geometry.triangles.Indices()) {
+    while (geometry.atlas.GetChartNr(start) == 0) {
+      if (StopRequested()) return false;
+      progress.Add(maker.MakeChart(start));
+      distance.RestrictByChartDistance(geometry.atlas.GetChartCount(), meshingParameters.meshsize,
+                                       0.5, atlasminh);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MakeAtlas(STLGeometry& geometry, Mesh& mesh) {
+  const StatusScope status("Make Atlas");
+  const double diagonal = geometry.boundingbox.Diameter();
+  PrintMessage(5, "atlasminh = ", leastAtlasSize * diagonal);
+  if (geometry.triangles.Size() > largeSurfaceTriangles)
+    mesh.SetGlobalH(largeSurfaceSize * diagonal);
+
+  geometry.atlas.Reset(geometry.triangles.Size());
+  geometry.edges.ClearSpiralPoints();
+  geometry.doctor.markedsegs.Clear();
+  const bool complete = MakeCharts(geometry, mesh, leastAtlasSize * diagonal);
+  mesh.SetGlobalH(meshingParameters.meshsize);
+  if (!complete) return false;
+
+  PrintMessage(5, "");
+  PrintMessage(5, "NO charts=", geometry.atlas.GetChartCount());
+  geometry.atlas.IndexChartsByTriangle();
+  if (!AddConeAndSpiralEdges(geometry)) return false;
+  PrintMessage(5, "Make Atlas finished");
+  return true;
+}
+
+}  // namespace kelmor

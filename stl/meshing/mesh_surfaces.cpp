@@ -1,0 +1,156 @@
+#include "stl/meshing/mesh_surfaces.h"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "foundation/messages/job_status.h"
+#include "foundation/messages/messages.h"
+#include "stl/meshing/feature_lines.h"
+#include "stl/meshing/mesh_faces.h"
+#include "stl/meshing/surface_adapters.h"
+
+namespace kelmor {
+namespace {
+
+constexpr int mostCycles = 19;
+constexpr int trialsPerCycle = 6;
+constexpr int firstTrialWithWideCut = 4;
+
+void RunPasses(MeshOptimize2d& optimizer, Mesh& mesh, std::string_view letters) {
+  for (const char letter : letters) {
+    if (StopRequested()) return;
+    mesh.BuildSurfaceTables();
+    optimizer.RunPass(mesh, letter);
+  }
+}
+
+class SurfaceCloser {
+public:
+  SurfaceCloser(STLGeometry& stl, Mesh& surfaceMesh) : geometry(stl), mesh(surfaceMesh) {}
+
+  STLSurfaceResult Run() {
+    for (int cycle = 1; cycle <= mostCycles; ++cycle) {
+      if (StopRequested()) return STLSurfaceResult::Stopped;
+      if (HasHoles()) {
+        MeshHoles();
+        if (StopRequested()) return STLSurfaceResult::Stopped;
+        if (HasHoles()) RefineAtHoles();
+      } else if (!RemoveFaultyElements()) {
+        mesh.Compress();
+        return StopRequested() ? STLSurfaceResult::Stopped : STLSurfaceResult::Closed;
+      }
+    }
+    return STLSurfaceResult::TooManyTrials;
+  }
+
+private:
+  bool HasHoles() {
+    mesh.FindOpenSegments();
+    return !mesh.openSegments.Empty();
+  }
+
+  void MarkTrig(int trig) {
+    if (geometry.IsTrig(trig)) geometry.doctor.SetMarkedTrig(trig, 1);
+  }
+
+  /// A front that is stuck usually gets through once its surroundings have been cut away.
+  void MeshHoles() {
+    for (int trial = 1; trial <= trialsPerCycle && !StopRequested(); ++trial) {
+      STLMeshFaces(geometry, mesh, trial);
+      if (!HasHoles() || StopRequested()) return;
+      MarkHoles();
+      MeshOptimizeSTLSurface optimizer(geometry);
+      RunPasses(optimizer, mesh, "sm");
+      if (trial == trialsPerCycle) return;
+
+      mesh.RemoveElementsAtOpenSegments();
+      if (trial >= firstTrialWithWideCut) mesh.RemoveElementsAtOpenSegments();
+    }
+  }
+
+  void MarkHoles() {
+    geometry.doctor.markedsegs.Clear();
+    geometry.doctor.ClearMarkedTrigs();
+    for (const Segment& segment : mesh.openSegments) {
+      geometry.doctor.markedsegs.Append(mesh.points[segment.p1]);
+      geometry.doctor.markedsegs.Append(mesh.points[segment.p2]);
+      MarkTrig(segment.geominfo1);
+      MarkTrig(segment.geominfo2);
+    }
+  }
+
+  void RefineAtHoles() {
+    PrintMessage(3, "Meshing failed, trying to refine");
+    mesh.RemoveElementsAtOpenSegments();
+    mesh.RemoveElementsAtOpenSegments();
+    const Array<Segment> rim = mesh.openSegments;
+    mesh.RemoveElementsAtOpenSegments();
+    mesh.RemoveElementsAtOpenSegments();
+    SplitSegments(geometry, mesh, rim);
+  }
+
+  bool IsFlipped(const SurfaceElement& element) const {
+    if (!geometry.IsTrig(element.GeomInfo(1))) return false;
+    const Point3d& p1 = mesh.points[element.PNum(1)];
+    const Vec3d normal =
+        Cross(mesh.points[element.PNum(2)] - p1, mesh.points[element.PNum(3)] - p1);
+    return normal * geometry.triangles[element.GeomInfo(1)].normal < 0;
+  }
+
+  /// Removes the overlapping and the flipped elements of a closed mesh, and halves the size at
+  /// each. Returns whether there were any.
+  bool RemoveFaultyElements() {
+    PrintMessage(5, "mesh is closed, verifying ...");
+    PrintMessage(5, "check overlapping");
+    mesh.CheckOverlappingBoundary();
+    geometry.doctor.ClearMarkedTrigs();
+
+    std::vector<std::pair<Point3d, double>> restrictions;
+    for (SurfaceElement& element : mesh.surfaceElements) {
+      if (element.IsDeleted()) continue;
+      if (element.overlapFlag) {
+        MarkTrig(element.GeomInfo(1));
+        PrintMessage(7, "overlapping element, will be removed");
+      } else if (!IsFlipped(element)) {
+        continue;
+      }
+      const Point3d& p = mesh.points[element.PNum(1)];
+      restrictions.emplace_back(p, 0.5 * mesh.GetH(p));
+      element.Delete();
+    }
+    if (restrictions.empty()) return false;
+
+    for (const auto& [p, size] : restrictions) mesh.RestrictLocalH(p, size);
+    mesh.RenewTimeStamp();
+    mesh.Compress();
+    return true;
+  }
+
+  STLGeometry& geometry;
+  Mesh& mesh;
+};
+
+}  // namespace
+
+STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh) {
+  PrintFunctionStart("Do Surface Meshing");
+  geometry.activechart.ResetMeshingChart();
+  if (mesh.segments.Empty()) STLMeshFeatureLines(geometry, mesh);
+  return SurfaceCloser(geometry, mesh).Run();
+}
+
+void OptimizeSTLSurface(STLGeometry& geometry, Mesh& mesh, const MeshingParameters& parameters) {
+  PrintFunctionStart("optimize STL Surface");
+  MeshOptimizeSTLSurface optimizer(geometry);
+  optimizer.metricWeight = parameters.elsizeweight;
+  PrintMessage(5, "optimize string = ", parameters.optstring2d,
+               " elsizew = ", parameters.elsizeweight);
+  for (int step = 1; step <= parameters.optsteps2d; ++step) {
+    RunPasses(optimizer, mesh, parameters.optstring2d);
+  }
+  geometry.progress.surfaceoptimisationdone = true;
+  mesh.Compress();
+}
+
+}  // namespace kelmor
