@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 
-#include "mesh/mesh.h"
+#include "foundation/containers/array.h"
+#include "foundation/geometry/vec2d.h"
 
 namespace kelmor {
 
@@ -71,14 +73,21 @@ public:
   void UndoRestriction() override;
 
 private:
-  struct Piece;
+  /// The four control points that shape the curve at some parameter, and how far that parameter
+  /// lies into their piece, from 0 to 1.
+  struct Piece {
+    Vec2d p1, p2, p3, p4;
+    double fraction;
+  };
 
+  int PieceNumber(double t) const;
   Piece PieceAt(double t) const;
 
   Array<Point2d> points;
   /// Per piece: 0 while in use, else the level of the restriction that excluded it.
   Array<int> segmentMarks;
   int restrictionLevel = 0;
+  mutable std::int64_t evaluationCount = 0;
 };
 
 }  // namespace kelmor

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "geometry/planar/spline_segments.h"
 
@@ -22,7 +21,7 @@ public:
   /// gives a file error, and the geometry stays as it was.
   [[nodiscard]] bool Load(const std::string& fileName);
   /// The same from a file's content; the name is for the messages.
-  [[nodiscard]] bool Parse(std::string_view content, const std::string& fileName);
+  [[nodiscard]] bool Parse(std::string content, const std::string& fileName);
 
   /// The box of 20 points on every curve; the origin when there is no curve.
   Bounds GetBoundingBox() const;

@@ -4,7 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "mesh/mesh.h"
+#include "foundation/containers/array.h"
+#include "foundation/geometry/vec2d.h"
 
 namespace kelmor {
 

@@ -1,0 +1,176 @@
+#include "geometry/planar/generate_mesh_2d.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "foundation/containers/index_map.h"
+#include "foundation/containers/table.h"
+#include "foundation/messages/job_status.h"
+#include "foundation/messages/messages.h"
+#include "geometry/planar/spline_geometry_2d.h"
+#include "mesh/mesh_slot.h"
+#include "mesh/meshing_parameters.h"
+#include "mesh/validity.h"
+#include "meshing/optimize/mesh_optimize_2d.h"
+#include "meshing/surface/meshing2.h"
+#include "meshing/surface/surface_index.h"
+
+namespace kelmor {
+namespace {
+
+constexpr double sizeGrading = 0.3;
+constexpr std::string_view passLetters = "smcmsmcmsmcmsmcmSmcmSmcmSmcmSmcm";
+constexpr int passSweeps = 2;
+/// The plane has only one geometry info.
+constexpr int planeInfo = 1;
+
+using Outline = std::span<const IndexPair>;
+
+/// A mesher whose front cannot run off to infinity, as it would from a loop of the outline that
+/// runs the wrong way. No point of a domain lies outside the box of its outline.
+class BoundedMesher : public Meshing2 {
+public:
+  BoundedMesher(const Box3d& geometryBox, const Box3d& outlineBox)
+      : Meshing2(geometryBox), bounds(outlineBox) {}
+
+private:
+  std::optional<Point3d> TransformFromPlane(const Point2d& planePoint, double h) override {
+    const std::optional<Point3d> p = Meshing2::TransformFromPlane(planePoint, h);
+    return p && bounds.Contains(*p) ? p : std::nullopt;
+  }
+
+  Box3d bounds;
+};
+
+int LargestDomain(const Mesh& mesh) {
+  int largest = 0;
+  for (const Segment& segment : mesh.segments) {
+    largest = std::max({largest, segment.domin, segment.domout});
+  }
+  return largest;
+}
+
+/// For each domain, the segments that bound it, turned so that it lies on their left.
+Table<IndexPair> CollectOutlines(const Mesh& mesh) {
+  Table<IndexPair> outlines(LargestDomain(mesh));
+  for (const Segment& segment : mesh.segments) {
+    if (segment.domin != 0) outlines.Add(segment.domin, {segment.p1, segment.p2});
+    if (segment.domout != 0) outlines.Add(segment.domout, {segment.p2, segment.p1});
+  }
+  return outlines;
+}
+
+[[nodiscard]] bool CheckOutline(const Mesh& mesh, Outline outline, int domain) {
+  IndexMap<int, int> surplusOfStarts;
+  const Point3d& origin = mesh.points[outline.front().i1];
+  double doubledArea = 0;
+  for (const IndexPair& line : outline) {
+    ++surplusOfStarts[line.i1];
+    --surplusOfStarts[line.i2];
+    doubledArea += Cross(mesh.points[line.i1] - origin, mesh.points[line.i2] - origin).z;
+  }
+  for (const auto& [point, surplus] : surplusOfStarts) {
+    if (surplus == 0) continue;
+    PrintError("The boundary of domain ", domain, " is not closed at (", mesh.points[point].x, ", ",
+               mesh.points[point].y, ")");
+    return false;
+  }
+  if (doubledArea > 0) return true;
+  PrintError("The boundary of domain ", domain,
+             doubledArea < 0 ? " runs the wrong way: the domain must lie on its left"
+                             : " encloses no area at this mesh size");
+  return false;
+}
+
+[[nodiscard]] bool CheckOutlines(const Mesh& mesh, const Table<IndexPair>& outlines) {
+  bool sound = outlines.Size() > 0;
+  if (!sound) PrintError("The geometry has no domain");
+  for (const int domain : outlines.Indices()) {
+    if (!outlines[domain].empty() && !CheckOutline(mesh, outlines[domain], domain)) sound = false;
+  }
+  return sound;
+}
+
+/// Derives the local size from the segments. Returns the box that the size tree covers.
+Box3d SetUpMeshSize(const SplineGeometry2d& geometry, double h, Mesh& mesh) {
+  const SplineGeometry2d::Bounds bounds = geometry.GetBoundingBox();
+  const Point3d pmin(bounds.pmin.x, bounds.pmin.y, -1);
+  Point3d pmax(bounds.pmax.x, bounds.pmax.y, 1);
+  *messageOut << "pmin = " << pmin << ", pmax = " << pmax << '\n';
+  // Off centre, so that the plane of the mesh is no face of a cell.
+  pmax.z = 2;
+  mesh.SetLocalH(pmin, pmax, sizeGrading);
+  mesh.SetGlobalH(h);
+  mesh.CalcLocalH();
+  return {pmin, pmax};
+}
+
+[[nodiscard]] bool MeshDomain(Mesh& mesh, Outline outline, int domain, const Box3d& box,
+                              SurfaceIndex& index) {
+  Box3d outlineBox = Box3d::Empty();
+  for (const IndexPair& line : outline) outlineBox.AddPoint(mesh.points[line.i1]);
+  BoundedMesher mesher(box, outlineBox);
+  for (const IndexPair& line : outline) {
+    const int from = mesher.AddPoint(mesh.points[line.i1], line.i1);
+    const int to = mesher.AddPoint(mesh.points[line.i2], line.i2);
+    mesher.addboundaryelement(from, to, planeInfo, planeInfo);
+  }
+  return mesher.MeshSurface(mesh, mesh.globalH, domain, index);
+}
+
+}  // namespace
+
+MeshingOutcome GenerateMesh2d(const SplineGeometry2d& geometry, MeshSlot& slot,
+                              const MeshingParameters& parameters) {
+  const auto fresh = std::make_shared<Mesh>();
+  Mesh& mesh = *fresh;
+  mesh.dimension = 2;
+  slot.Replace(fresh);
+  PrintMessage(1, "Generate Mesh from spline geometry");
+
+  if (!geometry.PartitionBoundary(parameters.meshsize, mesh)) return MeshingOutcome::Failed;
+  const Table<IndexPair> outlines = CollectOutlines(mesh);
+  for (const int domain : outlines.Indices()) mesh.AddFaceDescriptor({domain, 0, 0, 0});
+  if (!CheckOutlines(mesh, outlines)) return MeshingOutcome::Failed;
+  const Box3d box = SetUpMeshSize(geometry, parameters.meshsize, mesh);
+
+  SurfaceIndex index(mesh);
+  for (const int domain : outlines.Indices()) {
+    if (outlines[domain].empty()) continue;
+    PrintMessage(3, "Meshing domain ", domain);
+    if (MeshDomain(mesh, outlines[domain], domain, box, index)) continue;
+    if (StopRequested()) return MeshingOutcome::Stopped;
+    PrintError("Domain ", domain, " could not be meshed");
+    return MeshingOutcome::Failed;
+  }
+
+  Optimize2d(mesh);
+  mesh.Compress();
+  if (StopRequested()) return MeshingOutcome::Stopped;
+  return VerifyMesh(mesh) ? MeshingOutcome::Done : MeshingOutcome::Failed;
+}
+
+void Optimize2d(Mesh& mesh) {
+  mesh.BuildSurfaceTables();
+  const int domainCount = LargestDomain(mesh);
+  SurfaceIndex index(mesh);
+  MeshOptimize2d optimizer;
+  optimizer.surfaceIndex = &index;
+
+  for (int sweep = 0; sweep < passSweeps; ++sweep) {
+    for (const char letter : passLetters) {
+      if (StopRequested()) return;
+      if (letter != 's' && letter != 'S') {
+        optimizer.RunPass(mesh, letter);
+        continue;
+      }
+      // Once for each domain; but a pass that changes nothing would change nothing again.
+      const auto criterion = letter == 's' ? SwapCriterion::Topological : SwapCriterion::Metric;
+      for (int i = 0; i < domainCount; ++i) {
+        if (!optimizer.EdgeSwapping(mesh, criterion)) break;
+      }
+    }
+  }
+}
+
+}  // namespace kelmor

@@ -1,0 +1,183 @@
+#include "geometry/planar/generate_mesh_2d.h"
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+#include "foundation/messages/job_status.h"
+#include "geometry/planar/spline_geometry_2d.h"
+#include "mesh/mesh_slot.h"
+#include "mesh/meshing_parameters.h"
+#include "tests/support/captured_output.h"
+#include "tests/support/mesh_validator.h"
+#include "tests/support/random_geometry.h"
+
+namespace kelmor {
+namespace {
+
+using testing::HasSubstr;
+
+/// Adds a closed loop through the corners. A side whose bulge is not 0 is curved to the right by
+/// that share of its length.
+void AddLoop(SplineGeometry2d& geometry, const std::vector<SplinePoint2d>& corners, int left,
+             int right, const std::vector<double>& bulges = {}) {
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const SplinePoint2d& from = corners[i];
+    const SplinePoint2d& to = corners[(i + 1) % corners.size()];
+    const double bulge = bulges.empty() ? 0 : bulges[i];
+    const Point2d top =
+        Center(from.Position(), to.Position()) + bulge * Vec2d(to.y - from.y, from.x - to.x);
+    const SplinePoint2d control{top.x, top.y};
+    std::unique_ptr<splinesegment> side = std::make_unique<linesegment>(from, to);
+    if (bulge > 0) side = std::make_unique<circlesegment>(from, control, to);
+    if (bulge < 0) side = std::make_unique<splinesegment3>(from, control, to);
+    side->leftDomain = left;
+    side->rightDomain = right;
+    geometry.splines.Append(std::move(side));
+  }
+}
+
+/// A counter-clockwise loop that stays between 0.3 and 1.2 times the radius from the origin.
+void AddRandomStar(SplineGeometry2d& geometry, RandomGeometry& random, double radius, int left,
+                   int right) {
+  const int count = random.Integer(6, 12);
+  std::vector<SplinePoint2d> corners;
+  std::vector<double> bulges;
+  for (int i = 0; i < count; ++i) {
+    const double angle = 2 * std::numbers::pi * (i + random.Real(-0.3, 0.3)) / count;
+    const double distance = radius * random.Real(0.6, 1);
+    const double refinement = random.Integer(1, 6) == 1 ? random.Real(2, 20) : 1;
+    corners.push_back({distance * std::cos(angle), distance * std::sin(angle), refinement});
+    bulges.push_back(random.Integer(1, 3) == 1 ? random.Real(-0.08, 0.08) : 0);
+  }
+  AddLoop(geometry, corners, left, right, bulges);
+}
+
+std::vector<SplinePoint2d> Square(double x, double side) {
+  return {{x, 0}, {x + side, 0}, {x + side, side}, {x, side}};
+}
+
+/// By the segments alone.
+double OutlinedArea(const Mesh& mesh) {
+  double area = 0;
+  for (const Segment& segment : mesh.segments) {
+    const double swept =
+        Cross(Vec3d(mesh.points[segment.p1]), Vec3d(mesh.points[segment.p2])).z / 2;
+    area += swept * ((segment.domin != 0) - (segment.domout != 0));
+  }
+  return area;
+}
+
+class PlanarMeshing : public testing::Test {
+protected:
+  ~PlanarMeshing() override {
+    meshingParameters = {};
+    multithread.terminate = 0;
+  }
+
+  MeshingOutcome Generate(double h) {
+    meshingParameters.meshsize = h;
+    const MeshingOutcome outcome = GenerateMesh2d(geometry, slot, meshingParameters);
+    mesh = *slot.Get();
+    return outcome;
+  }
+
+  CapturedOutput output;
+  SplineGeometry2d geometry;
+  MeshSlot slot;
+  Mesh mesh;
+};
+
+TEST_F(PlanarMeshing, ClosesRandomOutlinesWithBothRuleSets) {
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    RandomGeometry random(seed);
+    geometry = {};
+    geometry.grading = random.Real(1, 4);
+    AddRandomStar(geometry, random, 1, 1, 0);
+    if (seed % 3 != 0) AddRandomStar(geometry, random, 0.25, seed % 3 == 1 ? 0 : 2, 1);
+    const double h = random.Real(0.15, 0.8);
+
+    for (const bool quad : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", quad " << quad);
+      meshingParameters.quad = quad;
+      ASSERT_EQ(Generate(h), MeshingOutcome::Done);
+      EXPECT_THAT(mesh, IsValidPlanarMesh());
+      EXPECT_NEAR(Area(mesh), OutlinedArea(mesh), 1e-12);
+      EXPECT_EQ(mesh.PureTrigMesh(1), !quad);
+    }
+  }
+}
+
+TEST_F(PlanarMeshing, GivesTheExamplesGoodAnglesAndTheSameMeshEachTime) {
+  for (const char* name : {"graded-corner", "holed-plate", "insert"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(geometry.Load(std::string(KELMOR_SOURCE_DIR "/examples/") + name + ".in2d"));
+    ASSERT_EQ(Generate(0.3), MeshingOutcome::Done);
+    EXPECT_GT(MinSurfaceAngle(mesh), 20);
+
+    const Array<Point3d> first = mesh.points;
+    ASSERT_EQ(Generate(0.3), MeshingOutcome::Done);
+    EXPECT_EQ(mesh.points, first);
+  }
+}
+
+TEST_F(PlanarMeshing, WorksAtAnyScaleAndWithUnusedDomainNumbers) {
+  for (const double side : {1e-4, 1e5}) {
+    geometry = {};
+    AddLoop(geometry, Square(0, side), 3, 0);
+    ASSERT_EQ(Generate(side / 5.5), MeshingOutcome::Done);
+    EXPECT_NEAR(Area(mesh) / (side * side), 1, 1e-12);
+    EXPECT_GT(MinSurfaceAngle(mesh), 20);
+    EXPECT_EQ(mesh.surfaceElements[1].index, 3);
+  }
+}
+
+TEST_F(PlanarMeshing, KeepsACurveInsideADomain) {
+  ASSERT_TRUE(
+      geometry.Parse("x 3 6  0 0 1  1 0 1  1 1 1  0 1 1  0.2 0.3 1  0.8 0.6 1 "
+                     "5  1 0 2 1 2 1  1 0 2 2 3 1  1 0 2 3 4 1  1 0 2 4 1 1  1 1 2 5 6 1",
+                     "slit"));
+  for (const bool quad : {false, true}) {
+    meshingParameters.quad = quad;
+    ASSERT_EQ(Generate(0.15), MeshingOutcome::Done);
+    EXPECT_NEAR(Area(mesh), 1, 1e-12);
+    for (const Segment& segment : mesh.segments) {
+      EXPECT_TRUE(mesh.IsBoundaryEdge(segment.p1, segment.p2));
+    }
+  }
+}
+
+TEST_F(PlanarMeshing, NamesTheDomainThatItCannotMesh) {
+  const auto expectFailure = [&](double h, const std::string& message) {
+    const CapturedOutput console;
+    EXPECT_EQ(Generate(h), MeshingOutcome::Failed);
+    EXPECT_THAT(console.Text(), HasSubstr("ERROR: " + message));
+    geometry = {};
+  };
+  expectFailure(1, "The geometry has no domain");
+
+  AddLoop(geometry, Square(0, 1), 1, 0);
+  expectFailure(1e-9, "The mesh size 1e-09 is too small");
+
+  AddLoop(geometry, Square(0, 1), 2, 0);
+  geometry.splines.DeleteLast();
+  expectFailure(0.3, "The boundary of domain 2 is not closed");
+
+  AddLoop(geometry, Square(0, 1), 0, 1);
+  expectFailure(0.3, "The boundary of domain 1 runs the wrong way");
+
+  // The area is positive in sum, but from the second loop the front would go outwards for ever.
+  AddLoop(geometry, Square(0, 2), 1, 0);
+  AddLoop(geometry, Square(3, 1), 0, 1);
+  expectFailure(0.6, "Domain 1 could not be meshed");
+}
+
+TEST_F(PlanarMeshing, AStopIsNoError) {
+  AddLoop(geometry, Square(0, 1), 1, 0);
+  multithread.terminate = 1;
+  EXPECT_EQ(Generate(0.3), MeshingOutcome::Stopped);
+  EXPECT_THAT(output.Text(), testing::Not(HasSubstr("ERROR")));
+}
+
+}  // namespace
+}  // namespace kelmor
