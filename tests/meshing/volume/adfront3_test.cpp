@@ -1,0 +1,104 @@
+#include "meshing/volume/adfront3.h"
+
+#include <gmock/gmock.h>
+
+#include "meshing/volume/inner_point.h"
+
+namespace kelmor {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsSupersetOf;
+
+/// Adds the corner of a cube as four faces; a negative size turns it into a void.
+void AddTet(Adfront3& front, const Point3d& corner, double size) {
+  const int a = front.AddPoint(corner, 0);
+  const int b = front.AddPoint(corner + Vec3d(size, 0, 0), 0);
+  const int c = front.AddPoint(corner + Vec3d(0, size, 0), 0);
+  const int d = front.AddPoint(corner + Vec3d(0, 0, size), 0);
+  for (const SurfaceElement& face : {SurfaceElement(a, c, b), {a, b, d}, {b, c, d}, {a, d, c}}) {
+    front.AddFace(face);
+  }
+}
+
+TEST(Adfront3, KeepsItsVolumeAndReusesPointsThatLostTheirFaces) {
+  Adfront3 front;
+  const int unused = front.AddPoint({9, 9, 9}, 0);
+  AddTet(front, {1, 2, 3}, 3);
+  EXPECT_NEAR(front.EnclosedVolume(), 4.5, 1e-12);
+  for (int face = 1; face <= 4; face++) front.DeleteFace(face);
+  EXPECT_NEAR(front.EnclosedVolume(), 0, 1e-12);
+  EXPECT_EQ(front.SelectBaseElement(), 0);
+
+  AddTet(front, {0, 0, 0}, 1);
+  EXPECT_EQ(front.PointCount(), 5);
+  EXPECT_EQ(front.GetPoint(unused), Point3d(9, 9, 9));
+}
+
+TEST(Adfront3, SweepsTheFacesThatFailedLeast) {
+  Adfront3 front;
+  for (int i = 0; i < 20; i++) AddTet(front, {2.0 * i, 0, 0}, 1);
+  front.SetStartFront();
+  std::vector<int> order;
+  for (int i = 0; i < 81; i++) {
+    order.push_back(front.SelectBaseElement());
+    front.IncrementClass(order.back());
+  }
+  EXPECT_THAT(std::span(order).first(4), ElementsAre(80, 1, 2, 3));
+  EXPECT_THAT(std::span(order).last(3), ElementsAre(78, 79, 80));
+}
+
+TEST(Adfront3, SeparateCavitiesSeeEachOtherOnlyWhenOneIsAVoid) {
+  for (const double innerSize : {0.1, -0.1}) {
+    Adfront3 front;
+    AddTet(front, {0, 0, 0}, 1);
+    AddTet(front, innerSize < 0 ? Point3d(0.2, 0.2, 0.2) : Point3d(0.6, 0.6, 0.6), innerSize);
+    front.RebuildTables();
+    FrontPatch patch;
+    front.GetLocals(1, 5, 5, patch);
+    EXPECT_EQ(patch.faces.Size(), innerSize < 0 ? 8 : 4);
+
+    EXPECT_FALSE(front.GetGroup(2, 3, patch));
+    ASSERT_TRUE(front.GetGroup(2, 4, patch));
+    EXPECT_THAT(patch.frontFaceNr, ElementsAre(1, 2, 3, 4));
+    EXPECT_EQ(front.EnclosesOtherFaces(patch), innerSize < 0);
+
+    front.CreateTrees();
+    const Point3d inSmallTet(0.18, 0.18, 0.18);
+    EXPECT_EQ(front.Inside(inSmallTet), innerSize > 0);
+    EXPECT_EQ(front.SameSide(inSmallTet, {0.02, 0.5, 0.03}), innerSize > 0);
+    EXPECT_FALSE(front.Inside({-0.1, 0.2, 0.2}));
+  }
+}
+
+// Tiny cavities far apart would ask for 1e15 cells of four face sizes each.
+TEST(Adfront3, TheGridFindsLargeAndLateFacesOfASparseFront) {
+  Adfront3 front;
+  AddTet(front, {0, 0, 0}, -0.01);
+  for (int i = 1; i <= 200; i++) AddTet(front, {50.0 * i, 50.0 * i, 50.0 * i}, 0.01);
+  front.RebuildTables();
+  AddTet(front, {0.02, -1, -1}, 100);
+  front.RebuildTables();
+
+  FrontPatch patch;
+  front.GetLocals(2, 0.03F, 0.02F, patch);
+  EXPECT_EQ(patch.nNear, 4);
+  EXPECT_EQ(patch.frontFaceNr[1], 2);
+  EXPECT_THAT(patch.faces[1].Points(), ElementsAre(1, 2, 3));
+  EXPECT_THAT(patch.frontFaceNr, IsSupersetOf({1, 3, 4, front.FaceCount()}));
+  EXPECT_LE(patch.faces.Size(), 6);
+}
+
+TEST(InnerPoint, IsTheDeepestPointOfACavityThatIsNotFlat) {
+  const Array<SurfaceElement> faces = {{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {1, 4, 3}};
+  Array<Point3d> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const double inradius = 1 / (3 + std::sqrt(3));
+  EXPECT_LT(Dist(ComputeInnerPoint(points, faces).value(), {inradius, inradius, inradius}), 1e-12);
+
+  EXPECT_FALSE(ComputeInnerPoint(points, {faces[1], faces[2], faces[3]}));
+  points[4].z = 0.002;
+  EXPECT_FALSE(ComputeInnerPoint(points, faces));
+}
+
+}  // namespace
+}  // namespace kelmor

@@ -1,0 +1,174 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "foundation/messages/job_status.h"
+#include "mesh/meshing_parameters.h"
+#include "meshing/volume/mesh_volume.h"
+#include "meshing/volume/meshing3.h"
+#include "tests/support/captured_output.h"
+#include "tests/support/hard_shapes.h"
+#include "tests/support/mesh_validator.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/shapes.h"
+
+namespace kelmor {
+namespace {
+
+/// The corners of every surface element, in an order that renumbering does not change.
+std::vector<std::vector<double>> SurfaceCoordinates(const Mesh& mesh) {
+  std::vector<std::vector<double>> all;
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    std::vector<double>& coordinates = all.emplace_back();
+    for (const int i : element.Points()) {
+      coordinates.insert(coordinates.end(), {mesh.points[i].x, mesh.points[i].y, mesh.points[i].z});
+    }
+  }
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+int CountElements(const Mesh& mesh, ElementType type) {
+  return int(std::count_if(mesh.volumeElements.begin(), mesh.volumeElements.end(),
+                           [&](const Element& element) { return element.type == type; }));
+}
+
+/// Rolls a sheet up about an axis that is oblique to its cells, which warps its quadrilaterals.
+Mesh RolledUp(Mesh mesh) {
+  constexpr double radius = 0.5;
+  for (Point3d& p : mesh.points) {
+    const double angle = (0.8 * p.x + 0.6 * p.y) / radius;
+    p = {(radius + p.z) * std::sin(angle), 0.8 * p.y - 0.6 * p.x, (radius + p.z) * std::cos(angle)};
+  }
+  return mesh;
+}
+
+class Closing : public testing::Test {
+protected:
+  /// Whatever is reported as filled must be filled exactly, behind an unchanged surface.
+  static VolumeResult Fill(Mesh& mesh, bool delaunay) {
+    const Mesh surface = mesh;
+    MeshingParameters parameters;
+    parameters.delaunay = delaunay;
+    const VolumeResult result = MeshVolume(parameters, mesh);
+    EXPECT_EQ(SurfaceCoordinates(mesh), SurfaceCoordinates(surface));
+    if (result != VolumeResult::Done) return result;
+
+    EXPECT_THAT(mesh, IsValidVolumeMesh());
+    const bool hasWarpedFaces = CountElements(mesh, ElementType::Prism) > 0;
+    for (const int domain : IndexRange(1, mesh.GetNDomains())) {
+      EXPECT_NEAR(Volume(mesh, domain) / EnclosedVolume(surface, domain), 1,
+                  hasWarpedFaces ? 1e-3 : 1e-9);
+    }
+    return result;
+  }
+
+  // A failed attempt saves the mesh in the current directory.
+  const ScratchDirectory directory;
+  const CapturedOutput output;
+};
+
+TEST_F(Closing, FillsEveryKindOfBodyWithAndWithoutDelaunay) {
+  const auto solid = [](int, int, int) { return 1; };
+  const std::pair<std::string_view, Mesh> bodies[] = {
+      {"one tetrahedron", TetSurface()},
+      {"cube", BoxSurface(5)},
+      {"ball", BallSurface(5)},
+      {"re-entrant", LShapeSurface(3)},
+      {"ring", TorusSurface(7)},
+      {"twisted", TwistedPrismSurface()},
+      {"hollow", HollowBoxSurface(2)},
+      {"thin", VoxelSurface({8, 8, 1}, {1, 1, 0.01}, solid)},
+      {"thin and curved", RolledUp(VoxelSurface({8, 8, 1}, {1, 1, 0.03}, solid))},
+      {"strongly graded", GradedBallSurface(8, 30)},
+      {"two domains", TwoBoxesSurface(3)}};
+  for (const auto& [name, surface] : bodies) {
+    for (const bool delaunay : {true, false}) {
+      SCOPED_TRACE(Join(name, delaunay ? ", with" : ", without", " Delaunay"));
+      Mesh mesh = surface;
+      EXPECT_EQ(Fill(mesh, delaunay), VolumeResult::Done);
+    }
+  }
+}
+
+TEST_F(Closing, FillsRandomBodies) {
+  int filled = 0;
+  for (unsigned seed = 1; seed <= 100; seed++) {
+    SCOPED_TRACE(seed);
+    Mesh mesh = RandomSurface(seed);
+    filled += Fill(mesh, true) == VolumeResult::Done;
+  }
+  EXPECT_GE(filled, 98);
+}
+
+// The outer four faces alone are a small closed group with an inner point.
+TEST_F(Closing, AnInnerPointDoesNotMeshOverAVoid) {
+  Mesh mesh = TetSurface();
+  for (const int i : mesh.points.Indices()) {
+    mesh.AddPoint(Point3d(0.15, 0.15, 0.15) + 0.2 * Vec3d(mesh.points[i]));
+  }
+  for (const int i : mesh.surfaceElements.Indices()) {
+    SurfaceElement face = mesh.surfaceElements[i];
+    for (int& point : face.Points()) point += 4;
+    face.Invert();
+    mesh.AddSurfaceElement(face);
+  }
+  MeshingParameters parameters;
+  parameters.delaunay = false;
+  parameters.innerpointclass = 1;
+  ASSERT_EQ(MeshVolume(parameters, mesh), VolumeResult::Done);
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+}
+
+TEST_F(Closing, AnIdentifiedLayerIsAllPrisms) {
+  for (Mesh mesh : {SheetSurface(1, 0.3), SheetSurface(5, 0.002), RolledUp(SheetSurface(5, 0.1))}) {
+    ASSERT_EQ(Fill(mesh, true), VolumeResult::Done);
+    EXPECT_EQ(CountElements(mesh, ElementType::Prism), mesh.volumeElements.Size());
+  }
+}
+
+TEST_F(Closing, ALayerThatEndsInsideTheBodyIsCappedWithPyramids) {
+  const Mesh body = SheetWithWallSurface(6, 0.05);
+  for (const Mesh& surface : {body, RolledUp(body), SheetWithWallSurface(6, 0.003)}) {
+    for (const bool delaunay : {true, false}) {
+      Mesh mesh = surface;
+      ASSERT_EQ(Fill(mesh, delaunay), VolumeResult::Done);
+      EXPECT_EQ(CountElements(mesh, ElementType::Prism), 2 * 4 * 6);
+      EXPECT_EQ(CountElements(mesh, ElementType::Pyramid), 6);
+    }
+  }
+}
+
+TEST_F(Closing, QuadrilateralsWithoutIdentifiedPointsStayOpen) {
+  Mesh mesh = BoxSurface(2, {1, 1, 1}, Cells::Quads);
+  EXPECT_EQ(Fill(mesh, true), VolumeResult::OpenQuads);
+  EXPECT_TRUE(mesh.volumeElements.Empty());
+}
+
+TEST_F(Closing, TheFrontStopsWhenAskedToAndGoesOnFromThere) {
+  struct StopAtTenElements : PlotStatistics3d {
+    void Plot(const VolumeMeshingProgress& progress) override {
+      if (progress.elementCount >= 10 && !std::exchange(hasStopped, true))
+        multithread.terminate = 1;
+    }
+    bool hasStopped = false;
+  } printer;
+
+  Mesh mesh = BoxSurface(2);
+  mesh.CalcLocalH();
+  Meshing3 mesher(printer);
+  for (const int i : mesh.points.Indices()) mesher.AddPoint(mesh.points[i], i);
+  for (const SurfaceElement& face : mesh.surfaceElements) mesher.AddBoundaryElement(face);
+  MeshingParameters parameters;
+  parameters.ruletolerance = 5;
+  parameters.classlimit = 15;
+
+  EXPECT_FALSE(mesher.AdvanceFront(mesh, parameters));
+  multithread.terminate = 0;
+  EXPECT_LT(mesh.volumeElements.Size(), 15);
+  EXPECT_TRUE(mesher.AdvanceFront(mesh, parameters));
+  EXPECT_NEAR(Volume(mesh), 1, 1e-12);
+}
+
+}  // namespace
+}  // namespace kelmor
