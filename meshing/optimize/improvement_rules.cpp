@@ -11,9 +11,7 @@ namespace {
 std::set<IndexPair> EdgesOf(const std::vector<SurfaceElement>& elements) {
   std::set<IndexPair> edges;
   for (const SurfaceElement& element : elements) {
-    for (int i = 1; i <= element.np; ++i) {
-      edges.insert(IndexPair(element.PNum(i), element.PNumMod(i + 1)).Sorted());
-    }
+    for (const IndexPair edge : element.Edges()) edges.insert(edge.Sorted());
   }
   return edges;
 }
