@@ -12,6 +12,7 @@
 #include "stl/edges/faces.h"
 #include "stl/edges/link_edges.h"
 #include "stl/stl_parameters.h"
+#include "stl/topology/flat_triangles.h"
 
 namespace kelmor {
 
@@ -24,6 +25,7 @@ void STLGeometry::InitSTLGeometry(const Array<STLFacet>& facets) {
   initialised = true;
   if (status != STLStatus::Good) return;
 
+  LendNormalsToFlatTriangles(*this);
   edgedata.CalcEdgeData();
   edgedata.CalcEdgeDataAngles();
   CheckGeometryOverlapping();

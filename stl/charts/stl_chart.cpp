@@ -100,12 +100,16 @@ std::optional<STLSurfacePoint> STLChart::Project(const Point3d& p, const Vec3d& 
 
 std::optional<Point3d> ProjectIntoTriangle(const STLTopology& surface, int trig, const Point3d& p,
                                            const Vec3d& direction) {
-  const auto foot =
-      surface.triangles[trig].ProjectAlongWithCoordinates(surface.points, direction, p);
+  const STLTriangle& triangle = surface.triangles[trig];
+  const auto foot = triangle.ProjectAlongWithCoordinates(surface.points, direction, p);
   const bool inside = foot && foot->lambda1 > -projectionTolerance &&
                       foot->lambda2 > -projectionTolerance &&
                       1 - foot->lambda1 - foot->lambda2 > -projectionTolerance;
   if (!inside) return std::nullopt;
+
+  // In a triangle without area the coordinates are noise, and may name a point far off the line.
+  const double tolerance = projectionTolerance * triangle.radius;
+  if (Cross(foot->point - p, direction).Length2() > tolerance * tolerance) return std::nullopt;
   return foot->point;
 }
 
