@@ -300,8 +300,8 @@ bool Meshing2::Run::NewLinesAreShortEnough() const {
   }
   const double allowedRatio = 3 + 0.1 * qualityClass;
   for (const SurfaceElement& element : step->elements) {
-    const Box3d box = BoxOfNodes(element, local.points);
-    if (allowedRatio * mesh.GetMinH(box.PMin(), box.PMax()) < longest) {
+    const Box3d extent = BoxOfNodes(element, local.points);
+    if (allowedRatio * mesh.GetMinH(extent.PMin(), extent.PMax()) < longest) {
       if (Explains()) PrintSystemError("meshing2, maxh too large");
       return false;
     }
