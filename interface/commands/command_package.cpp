@@ -31,6 +31,7 @@ bool InitCommandPackage(Tcl_Interp* interp) {
            JobCommands,
            MeshCommands,
            ParameterCommands,
+           ViewCommands,
        }) {
     RegisterCommands(interp, table());
   }

@@ -19,5 +19,6 @@ std::span<const Command> MeshCommands();
 std::span<const Command> MeshSizeCommands();
 std::span<const Command> RefinementCommands();
 std::span<const Command> ParameterCommands();
+std::span<const Command> ViewCommands();
 
 }  // namespace kelmor

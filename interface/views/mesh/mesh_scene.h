@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+#include "interface/views/visual_scene.h"
+#include "mesh/mesh.h"
+
+namespace kelmor {
+
+/// What the views of the current mesh have in common: following it as it grows, and picking.
+class MeshScene : public VisualScene {
+protected:
+  using ElementFilter = std::function<bool(const SurfaceElement&)>;
+
+  /// Takes the extent from the mesh, centred on its point `centerPoint` if there is such a point.
+  /// In the mode `Keep` the picture stays put, unless the mesh is a new one or has grown by half.
+  void FitToMesh(const Mesh& mesh, ZoomMode zoom, int centerPoint = 0);
+
+  /// The nearest of the surface elements at a pixel that pass the filter and the clipping plane.
+  /// Nothing is hit when the mesh has changed since it was fitted: the user saw another picture.
+  PickResult PickSurfaceElement(const Mesh& mesh, int x, int y, const ElementFilter& shown) const;
+
+private:
+  int viewStamp = 0;  ///< Of the mesh that the extent was taken from.
+  // The views of the mesh share the transformation, and so what it was last fitted to.
+  static inline int fittedMajorStamp = 0;
+  static inline double fittedRadius = 0;
+  static inline bool fittedDuringJob = false;
+};
+
+}  // namespace kelmor
