@@ -82,6 +82,8 @@ constexpr Needs operator|(Needs a, Needs b) {
   return static_cast<Needs>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
 
+constexpr Needs needsIdleMesh = Needs::Mesh | Needs::Idle;
+
 /// A row of a table of commands or of sub-commands.
 struct Command {
   const char* name;

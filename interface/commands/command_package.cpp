@@ -30,6 +30,7 @@ bool InitCommandPackage(Tcl_Interp* interp) {
            CsgCommands,
            JobCommands,
            MeshCommands,
+           MeshSizeCommands,
            ParameterCommands,
            ViewCommands,
        }) {

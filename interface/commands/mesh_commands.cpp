@@ -5,6 +5,7 @@
 #include "foundation/messages/messages.h"
 #include "interface/commands/command_package.h"
 #include "interface/commands/current_objects.h"
+#include "interface/views/mesh/mesh_view.h"
 #include "mesh/meshing_parameters.h"
 
 namespace kelmor {
@@ -46,16 +47,61 @@ Reply ChangeMeshIfAny(const Call& /*call*/) {
   return {};
 }
 
-constexpr Needs idleMesh = Needs::Mesh | Needs::Idle;
+/// The face that word 2 names, if the mesh has it.
+FaceDescriptor* NamedFace(const Call& call, const std::shared_ptr<Mesh>& mesh) {
+  const int face = call.Integer(2);
+  return mesh && mesh->faceDescriptors.InRange(face) ? &mesh->faceDescriptors[face] : nullptr;
+}
+
+Reply SetCondition(const Call& call) {
+  const std::shared_ptr<Mesh> mesh = currentMesh.Get();
+  if (FaceDescriptor* face = NamedFace(call, mesh)) face->bcprop = call.Integer(3);
+  return {};
+}
+
+Reply GetCondition(const Call& call) {
+  const std::shared_ptr<Mesh> mesh = currentMesh.Get();
+  const FaceDescriptor* face = NamedFace(call, mesh);
+  return Reply::Result(face != nullptr ? face->bcprop : 0);
+}
+
+Reply SetActiveFace(const Call& call) {
+  const std::shared_ptr<Mesh> mesh = currentMesh.Get();
+  if (NamedFace(call, mesh) != nullptr) meshView.SelectionIn(*mesh).face = call.Integer(2);
+  return {};
+}
+
+Reply GetActiveFace(const Call& /*call*/) {
+  const std::shared_ptr<Mesh> mesh = currentMesh.Get();
+  return Reply::Result(mesh ? meshView.SelectionIn(*mesh).face : MeshSelection().face);
+}
+
+Reply CountFaces(const Call& /*call*/) {
+  const std::shared_ptr<Mesh> mesh = currentMesh.Get();
+  return Reply::Result(mesh ? mesh->faceDescriptors.Size() : 0);
+}
+
+Reply BoundaryConditions(const Call& call) {
+  static constexpr Command subCommands[] = {
+      {"setbc", SetCondition, Needs::Idle, "face number"},
+      {"getbc", GetCondition, Needs::Pause, "face"},
+      {"setactive", SetActiveFace, Needs::Pause, "face"},
+      {"getactive", GetActiveFace, Needs::Pause},
+      {"getnfd", CountFaces, Needs::Pause},
+  };
+  if (call.WordCount() == 0) return Reply::Error("Kl_BCProp needs arguments");
+  return RunSubCommand(call, subCommands);
+}
 
 constexpr Command commands[] = {
-    {"Kl_MeshQuality", MeshQuality, idleMesh,
+    {"Kl_MeshQuality", MeshQuality, needsIdleMesh,
      "minFaceVar maxFaceVar minDihedralVar maxDihedralVar"},
-    {"Kl_CheckSurfaceMesh", CheckSurfaceMesh, idleMesh},
-    {"Kl_CheckVolumeMesh", CheckVolumeMesh, idleMesh},
+    {"Kl_CheckSurfaceMesh", CheckSurfaceMesh, needsIdleMesh},
+    {"Kl_CheckVolumeMesh", CheckVolumeMesh, needsIdleMesh},
     {"Kl_DeleteVolMesh", ChangeMeshIfAny<&Mesh::DeleteVolumeElements>, Needs::Idle},
     {"Kl_SplitSeparatedFaces", ChangeMeshIfAny<&Mesh::SplitSeparatedFaces>, Needs::Idle},
-    {"Kl_Split2Tets", ChangeMeshIfAny<&Mesh::Split2Tets>, idleMesh},
+    {"Kl_Split2Tets", ChangeMeshIfAny<&Mesh::Split2Tets>, needsIdleMesh},
+    {"Kl_BCProp", BoundaryConditions},
 };
 
 }  // namespace

@@ -45,7 +45,6 @@ int OnCreate(ClientData /*data*/, Tcl_Interp* interp, int count, Tcl_Obj* const*
   Togl_MakeCurrent(drawArea.widget);
   LoadBitmapFont();
   FitToWidget();
-  drawArea.callbacks.created();
   return TCL_OK;
 }
 

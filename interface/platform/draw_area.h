@@ -6,8 +6,6 @@ namespace kelmor {
 
 /// What the program does for its OpenGL widget. Each is called with the widget's context current.
 struct DrawAreaCallbacks {
-  /// The context is new, and has its font.
-  void (*created)();
   /// Draws the picture into the back buffer; false when it cannot now, and the old one is to stay.
   bool (*display)();
   /// The widget has a new size in pixels; `display` follows.

@@ -30,7 +30,7 @@ namespace eval ::boundary {
 }
 
 proc show_boundary_face {face} {
-  set ::boundary::face $face
+  set ::boundary::face [expr {max($face, 0)}]
   set ::boundary::condition [Kl_BCProp getbc $face]
 }
 
