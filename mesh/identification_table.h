@@ -1,11 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/containers/array.h"
+#include "foundation/containers/index_map.h"
 
 namespace kelmor {
 
@@ -20,9 +18,12 @@ public:
   };
 
   /// A pair that is already there gets the new number.
-  void Set(int p1, int p2, int nr);
+  void Set(int p1, int p2, int nr) { numbers.Set({p1, p2}, nr); }
   /// The number of the pair in this order, or 0.
-  int Get(int p1, int p2) const;
+  int Get(int p1, int p2) const {
+    const int* const nr = numbers.Find({p1, p2});
+    return nr != nullptr ? *nr : 0;
+  }
 
   /// All pairs, by (p1 + p2) mod 100 and then in order of insertion. This order reaches the mesh
   /// file.
@@ -33,8 +34,7 @@ public:
   void Renumber(const Array<int>& newNumbers);
 
 private:
-  std::vector<Entry> entries;
-  std::unordered_map<std::uint64_t, std::size_t> positions;
+  IndexMap<IndexPair, int> numbers;
 };
 
 }  // namespace kelmor

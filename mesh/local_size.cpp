@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "foundation/geometry/curvature.h"
+#include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
 #include "mesh/mesh.h"
@@ -14,6 +15,9 @@ constexpr double fallbackGrading = 0.8;
 
 // A line of more elements than this would fill the memory with cells before it could be meshed.
 constexpr double mostElementsOnLine = 1e6;
+
+/// A command in the window's thread may still see the stop request of an earlier job.
+bool IsJobStopping() { return StopRequested() && OnWorkerThread(); }
 
 MeshSizeTree& EnsureSizeTree(Mesh& mesh, double grading) {
   if (!mesh.meshSizeTree) {
@@ -120,6 +124,7 @@ void Mesh::CalcLocalH() {
     RestrictLocalH(Center(points[a], points[b]), 2 * Dist(points[a], points[b]));
   };
   for (const SurfaceElement& element : surfaceElements) {
+    if (IsJobStopping()) return;
     if (element.IsDeleted()) continue;
     if (element.NumCorners() == 3) {
       RestrictLocalH(CentreOf(*this, element), LongestFreeEdge(*this, element));
@@ -141,13 +146,14 @@ void Mesh::CalcLocalHFromSurfaceCurvature(double factor) {
 
   // The surface has a true edge at a segment, however sharply it bends there.
   constexpr int onSegment = -1;
-  ClosedHashTable2<int> firstElementAt(4 * surfaceElements.Size() + 2 * segments.Size() + 1);
+  IndexMap<IndexPair, int> firstElementAt;
   for (const Segment& segment : segments) {
     if (!segment.IsDeleted())
       firstElementAt[IndexPair(segment.p1, segment.p2).Sorted()] = onSegment;
   }
 
   for (const int i : surfaceElements.Indices()) {
+    if (IsJobStopping()) return;
     const SurfaceElement& element = surfaceElements[i];
     if (element.IsDeleted()) continue;
     for (int k = 1; k <= 3; ++k) {

@@ -11,8 +11,8 @@
 
 #include "foundation/containers/array.h"
 #include "foundation/containers/bit_array.h"
-#include "foundation/containers/closed_hash_table.h"
 #include "foundation/containers/index_keys.h"
+#include "foundation/containers/index_map.h"
 #include "foundation/containers/table.h"
 #include "foundation/geometry/box3d.h"
 #include "foundation/geometry/vec3d.h"
@@ -265,10 +265,10 @@ public:
 
   Table<int> facesAtPoint;  ///< The face descriptors that meet at each point.
   // The keys of these three are sorted.
-  std::optional<ClosedHashTable2<BoundaryEdge>> boundaryEdgeTable;
-  std::optional<ClosedHashTable2<int>> segmentEdgeTable;
-  std::optional<ClosedHashTable3<int>> surfaceFaceTable;  ///< Gives the face descriptor.
-  Array<std::uint8_t> elementFixed;                       ///< See `IsElementFixed`.
+  std::optional<IndexMap<IndexPair, BoundaryEdge>> boundaryEdgeTable;
+  std::optional<IndexMap<IndexPair, int>> segmentEdgeTable;
+  std::optional<IndexMap<IndexTriple, int>> surfaceFaceTable;  ///< Gives the face descriptor.
+  Array<std::uint8_t> elementFixed;                            ///< See `IsElementFixed`.
   /// The normal of each points out of the unmeshed region, and its `index` is that region's domain.
   Array<SurfaceElement> openElements;
   Array<Segment> openSegments;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "foundation/geometry/intersection.h"
+#include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "foundation/search/search_tree.h"
 #include "mesh/mesh.h"
@@ -100,12 +101,12 @@ void PrintAngleStatistics(const AngleStatistics& statistics, bool printAngles) {
 }  // namespace
 
 BoundaryConsistency Mesh::CheckConsistentBoundary() const {
-  ClosedHashTable2<int> balance(4 * openElements.Size() + 1);
+  IndexMap<IndexPair, int> balance;
   for (const SurfaceElement& face : openElements) {
     for (const IndexPair edge : face.Edges()) balance[edge.Sorted()] += edge.i1 < edge.i2 ? 1 : -1;
   }
-  bool isBalanced = true;
-  balance.ForEach([&](const IndexPair& /*edge*/, int surplus) { isBalanced &= surplus == 0; });
+  const bool isBalanced =
+      std::all_of(balance.begin(), balance.end(), [](const auto& edge) { return edge.value == 0; });
   return isBalanced ? BoundaryConsistency::Consistent : BoundaryConsistency::Inconsistent;
 }
 
@@ -122,6 +123,7 @@ BoundaryOverlap Mesh::CheckOverlappingBoundary() {
   BoundaryOverlap result = BoundaryOverlap::None;
   Array<int> near;
   for (const int i : surfaceElements.Indices()) {
+    JobPause::Offer();  // no early end: half a search would pass for "no overlap"
     SurfaceElement& element = surfaceElements[i];
     if (element.IsDeleted()) continue;
     const TriangleCorners triangle = FirstTriangle(*this, element);

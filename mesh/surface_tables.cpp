@@ -74,10 +74,10 @@ bool FoldsOverBoundary(const Mesh& mesh, const Element& tet) {
 void Mesh::BuildSurfaceTables() {
   const SyncLock lock(mutex);
   facesAtPoint.SetSize(points.Size());
-  // Each table is at most about half full.
-  boundaryEdgeTable.emplace(4 * (surfaceElements.Size() + openElements.Size()) + 1);
-  surfaceFaceTable.emplace(2 * surfaceElements.Size() + 1);
-  segmentEdgeTable.emplace(2 * segments.Size() + 1);
+  // A closed surface of triangles has three edges for every two of them.
+  boundaryEdgeTable.emplace(3 * (surfaceElements.Size() + openElements.Size()) / 2);
+  surfaceFaceTable.emplace(surfaceElements.Size());
+  segmentEdgeTable.emplace();
 
   for (const SurfaceElement& element : surfaceElements) {
     if (element.IsDeleted()) continue;

@@ -162,7 +162,7 @@ bool FacesMatch(const Mesh& mesh) {
 }
 
 bool EdgesMatch(const Mesh& mesh) {
-  ClosedHashTable2<bool> isSegmentMet(2 * mesh.segments.Size() + 1);
+  IndexMap<IndexPair, bool> isSegmentMet;
   for (const Segment& segment : mesh.segments) {
     if (!segment.IsDeleted()) isSegmentMet.Set(IndexPair(segment.p1, segment.p2).Sorted(), false);
   }
@@ -186,7 +186,7 @@ bool EdgesMatch(const Mesh& mesh) {
 
   for (const int i : mesh.segments.Indices()) {
     const Segment& segment = mesh.segments[i];
-    if (segment.IsDeleted() || isSegmentMet.Get(IndexPair(segment.p1, segment.p2).Sorted()))
+    if (segment.IsDeleted() || *isSegmentMet.Find(IndexPair(segment.p1, segment.p2).Sorted()))
       continue;
     return Reject("segment ", i, " at ", CentreOf(mesh, std::array{segment.p1, segment.p2}),
                   " bounds no element");

@@ -1,0 +1,54 @@
+#include <benchmark/benchmark.h>
+
+#include "foundation/messages/messages.h"
+#include "mesh/mesh.h"
+#include "mesh/tet_badness.h"
+#include "mesh/validity.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/shapes.h"
+
+namespace kelmor {
+namespace {
+
+/// Runs `operation` on a cube of about 250,000 tetrahedra, which count as the items.
+template <typename Operation>
+void OnLargeMesh(benchmark::State& state, Operation operation) {
+  messageLevel = 0;
+  const ScratchDirectory directory;
+  Mesh mesh = BoxVolumeMesh(35);
+  mesh.FindOpenElements();
+  for (auto _ : state) operation(mesh);
+  state.SetItemsProcessed(state.iterations() * mesh.volumeElements.Size());
+}
+
+void TestEveryTet(Mesh& mesh) {
+  for (Element& element : mesh.volumeElements) benchmark::DoNotOptimize(mesh.IsLegalTet(element));
+}
+
+void SumBadness(const Mesh& mesh) {
+  for (const Element& tet : mesh.volumeElements) {
+    const auto p = [&](int k) -> const Point3d& { return mesh.points[tet.PNum(k)]; };
+    Vec3d grad;
+    benchmark::DoNotOptimize(CalcTetBadnessGrad(p(1), p(2), p(3), p(4), 0, 1, grad));
+  }
+}
+
+void GradeSizes(Mesh& mesh) {
+  mesh.meshSizeTree.reset();
+  mesh.CalcLocalH();
+}
+
+BENCHMARK_CAPTURE(OnLargeMesh, FindOpenElements, [](Mesh& mesh) { mesh.FindOpenElements(); });
+BENCHMARK_CAPTURE(OnLargeMesh, Compress, [](Mesh& mesh) { mesh.Compress(); });
+BENCHMARK_CAPTURE(OnLargeMesh, IsLegalTet, TestEveryTet);
+BENCHMARK_CAPTURE(OnLargeMesh, CalcTetBadnessGrad, SumBadness);
+BENCHMARK_CAPTURE(OnLargeMesh, CalcLocalH, GradeSizes);
+BENCHMARK_CAPTURE(OnLargeMesh, CheckOverlappingBoundary,
+                  [](Mesh& mesh) { mesh.CheckOverlappingBoundary(); });
+BENCHMARK_CAPTURE(OnLargeMesh, VerifyMesh,
+                  [](Mesh& mesh) { benchmark::DoNotOptimize(VerifyMesh(mesh)); });
+BENCHMARK_CAPTURE(OnLargeMesh, Save,
+                  [](Mesh& mesh) { benchmark::DoNotOptimize(mesh.Save("large.vol")); });
+
+}  // namespace
+}  // namespace kelmor

@@ -1,0 +1,182 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+#include "mesh/mesh.h"
+#include "mesh/quality.h"
+#include "tests/support/captured_output.h"
+#include "tests/support/mesh_validator.h"
+#include "tests/support/random_geometry.h"
+#include "tests/support/shapes.h"
+
+namespace kelmor {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class Checks : public testing::Test {
+protected:
+  const CapturedOutput output;
+  RandomGeometry random;
+};
+
+void AppendSurface(Mesh& mesh, const Mesh& other, const Vec3d& shift) {
+  const int offset = mesh.points.Size();
+  for (const Point3d& p : other.points) mesh.AddPoint(p + shift);
+  for (SurfaceElement element : other.surfaceElements) {
+    for (int& point : element.Points()) point += offset;
+    mesh.AddSurfaceElement(element);
+  }
+}
+
+void ShufflePoints(Mesh& mesh, RandomGeometry& random) {
+  Array<int> newNumber;
+  for (const int i : mesh.points.Indices()) {
+    newNumber.Append(i);
+    std::swap(newNumber[i], newNumber[random.Integer(1, i)]);
+  }
+  const Array<Point3d> old = mesh.points;
+  for (const int i : old.Indices()) mesh.points[newNumber[i]] = old[i];
+  for (Element& element : mesh.volumeElements) {
+    for (int& point : element.Points()) point = newNumber[point];
+  }
+  for (SurfaceElement& element : mesh.surfaceElements) {
+    for (int& point : element.Points()) point = newNumber[point];
+  }
+}
+
+TEST_F(Checks, OverlapIsFoundWhereTwoBallsCross) {
+  Mesh mesh = BallSurface(4);
+  EXPECT_EQ(mesh.CheckOverlappingBoundary(), BoundaryOverlap::None);
+  AppendSurface(mesh, BallSurface(3), {1.6, 0.01, 0.02});
+  EXPECT_EQ(mesh.CheckOverlappingBoundary(), BoundaryOverlap::Found);
+
+  int marked = 0;
+  for (SurfaceElement& element : mesh.surfaceElements) {
+    if (!element.overlapFlag) continue;
+    EXPECT_NEAR(element.GetBox(mesh.points).Center().x, 0.8, 0.3);
+    element.Delete();
+    ++marked;
+  }
+  EXPECT_GE(marked, 8);
+  EXPECT_EQ(mesh.CheckOverlappingBoundary(), BoundaryOverlap::None);
+}
+
+TEST_F(Checks, InvertedTetsAreMarkedAndSplittingTurnsThem) {
+  Mesh mesh = BoxVolumeMesh(2);
+  std::swap(mesh.volumeElements[7].PNum(1), mesh.volumeElements[7].PNum(2));
+  EXPECT_EQ(mesh.CheckVolumeMesh(), 1);
+  EXPECT_TRUE(mesh.volumeElements[7].flags.bad);
+  EXPECT_THAT(output.Text(), HasSubstr("Element 7 has wrong orientation"));
+  EXPECT_EQ(mesh.CalcAngleStatistics(175).negative, 1);
+  mesh.Split2Tets();
+  EXPECT_EQ(mesh.CheckVolumeMesh(), 0);
+  EXPECT_FALSE(mesh.volumeElements[7].flags.bad);
+}
+
+TEST_F(Checks, SplittingIsConformingUnderAnyNumbering) {
+  for (const ElementType type : {ElementType::Prism, ElementType::Pyramid}) {
+    for (int round = 0; round < 5; ++round) {
+      Mesh mesh = BoxVolumeMesh(3, type);
+      ShufflePoints(mesh, random);
+      for (SurfaceElement& element : mesh.surfaceElements) element.geominfo = element.pnum;
+      mesh.Split2Tets();
+      EXPECT_THAT(mesh, IsValidVolumeMesh());
+      EXPECT_NEAR(Volume(mesh), 1, 1e-12);
+      for (const Element& element : mesh.volumeElements) ASSERT_TRUE(element.IsTet());
+      for (const SurfaceElement& element : mesh.surfaceElements) {
+        ASSERT_EQ(element.geominfo, element.pnum);
+      }
+    }
+  }
+}
+
+TEST_F(Checks, SplittingLeavesTenNodeTetsAlone) {
+  Mesh mesh = BoxVolumeMesh(1, ElementType::Tet10);
+  for (Point3d& p : mesh.points) p.x = -p.x;
+  const Element before = mesh.volumeElements[1];
+  mesh.Split2Tets();
+  EXPECT_EQ(mesh.volumeElements[1].pnum, before.pnum);
+}
+
+TEST_F(Checks, OrientingRestoresWholeElementsOfEveryKind) {
+  Mesh twoBalls = BallSurface(3);
+  AppendSurface(twoBalls, BallSurface(3), {3, 0, 0});
+  for (Mesh sound : {twoBalls, BoxVolumeMesh(2, ElementType::Prism),
+                     BoxVolumeMesh(2, ElementType::Tet10), Mesh()}) {
+    for (SurfaceElement& element : sound.surfaceElements) element.geominfo = element.pnum;
+    Mesh mesh = sound;
+    for (const int i : mesh.surfaceElements.Indices()) {
+      const bool leadsARegion = i % 72 == 1;
+      if (!leadsARegion && random.Integer(0, 1) == 1) mesh.surfaceElements[i].Reverse();
+    }
+    mesh.OrientSurfaceElements();
+    for (const int i : mesh.surfaceElements.Indices()) {
+      ASSERT_EQ(mesh.surfaceElements[i].pnum, sound.surfaceElements[i].pnum);
+      ASSERT_EQ(mesh.surfaceElements[i].geominfo, sound.surfaceElements[i].geominfo);
+    }
+  }
+}
+
+TEST_F(Checks, SeparatedPiecesGetTheirDescriptorsRoundByRound) {
+  Mesh mesh;
+  mesh.faceDescriptors = {{7, 1, 0, 0}, {8, 1, 0, 0}};
+  for (int i = 0; i < 14; ++i) mesh.AddPoint({});
+  const std::pair<int, SurfaceElement> elements[] = {
+      {1, {1, 2, 3}}, {1, {4, 5, 6}},    {1, {7, 8, 9}},  {1, {12, 13, 14}},
+      {2, {1, 2, 4}}, {2, {10, 11, 12}}, {1, {3, 10, 14}}};
+  for (const auto& [face, element] : elements) {
+    mesh.surfaceElements[mesh.AddSurfaceElement(element)].index = face;
+  }
+  mesh.SplitSeparatedFaces();
+
+  std::vector<int> faces;
+  for (const SurfaceElement& element : mesh.surfaceElements) faces.push_back(element.index);
+  EXPECT_THAT(faces, ElementsAre(1, 3, 5, 1, 2, 4, 1));
+  EXPECT_EQ(mesh.faceDescriptors[4].surfnr, 8);
+  EXPECT_EQ(mesh.faceDescriptors[5].surfnr, 7);
+}
+
+TEST_F(Checks, AngleStatistics) {
+  Mesh mesh = BoxVolumeMesh(2);
+  mesh.FindOpenElements();
+  const AngleStatistics statistics = mesh.CalcAngleStatistics(175);
+  EXPECT_NEAR(statistics.minDihedralAngle, 45, 1e-9);
+  EXPECT_NEAR(statistics.maxDihedralAngle, 90, 1e-9);
+  EXPECT_NEAR(statistics.minFaceAngle, 35.264, 1e-3);
+  EXPECT_NEAR(statistics.maxFaceAngle, 90, 1e-9);
+  EXPECT_EQ(statistics.bad, 0);
+  EXPECT_EQ(mesh.CalcAngleStatistics(89).bad, 48);
+
+  mesh.points[mesh.points.Position({0.5, 0.5, 0.5})].z = 0;
+  const AngleStatistics flattened = mesh.CalcAngleStatistics(175);
+  EXPECT_EQ(flattened.minDihedralAngle, 0);
+  EXPECT_EQ(BoxVolumeMesh(1, ElementType::Prism).CalcAngleStatistics(175).minFaceAngle, 0);
+}
+
+TEST_F(Checks, QualityHistograms) {
+  Mesh mesh = BoxVolumeMesh(1);
+  mesh.volumeElements[1].Delete();
+  mesh.AddVolumeElement(BoxVolumeMesh(1, ElementType::Prism).volumeElements[1]);
+  mesh.AddSurfaceElement({1, 1, 2});
+  std::ostringstream text;
+  std::ostream* const saved = std::exchange(debugOut, &text);
+  MeshQuality2d(mesh);
+  MeshQuality3d(mesh);
+  debugOut = saved;
+
+  for (const char* part :
+       {"\n\nPoints:           8\nSurface Elements: 13\n\nElements in qualityclasses:\n"
+        "   0 - 0.05: 1\n",
+        " 0.8 - 0.85: 12\n",
+        "Volume Elements:  6\n1 non tetrahedral elements\n\nVolume elements in qualityclasses:\n",
+        " 0.7 - 0.75: 5\n", "0.95 -    1: 0\ntotal error: 7.1\n"}) {
+    EXPECT_THAT(text.str(), HasSubstr(part));
+  }
+}
+
+}  // namespace
+}  // namespace kelmor

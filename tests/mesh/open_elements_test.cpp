@@ -1,0 +1,186 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "mesh/mesh.h"
+#include "mesh/quality.h"
+#include "tests/support/captured_output.h"
+#include "tests/support/mesh_validator.h"
+#include "tests/support/random_geometry.h"
+#include "tests/support/shapes.h"
+
+namespace kelmor {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class OpenElements : public testing::Test {
+protected:
+  const CapturedOutput output;
+};
+
+/// The volume that the open elements enclose.
+double OpenVolume(const Mesh& mesh) {
+  Mesh front = mesh;
+  front.surfaceElements = mesh.openElements;
+  front.faceDescriptors = {{0, 1, 0, 0}, {0, 2, 0, 0}};
+  return EnclosedVolume(front);
+}
+
+int At(const Mesh& mesh, double x, double y, double z) { return mesh.points.Position({x, y, z}); }
+
+TEST_F(OpenElements, EncloseExactlyWhatIsNotMeshed) {
+  RandomGeometry random;
+  for (const ElementType type :
+       {ElementType::Tet, ElementType::Pyramid, ElementType::Prism, ElementType::Tet10}) {
+    Mesh mesh = BoxVolumeMesh(3, type);
+    mesh.FindOpenElements(1);
+    EXPECT_TRUE(mesh.openElements.Empty());
+
+    for (int round = 0; round < 4; ++round) {
+      for (Element& element : mesh.volumeElements) {
+        if (random.Integer(0, 2) == 0) element.Delete();
+      }
+      mesh.FindOpenElements(round % 2);
+      EXPECT_NEAR(OpenVolume(mesh), 1 - Volume(mesh), 1e-12);
+      EXPECT_EQ(mesh.CheckConsistentBoundary(), BoundaryConsistency::Consistent);
+      EXPECT_EQ(mesh.HasOpenQuads(), type == ElementType::Pyramid || type == ElementType::Prism);
+    }
+  }
+  EXPECT_THAT(output.Text(), Not(testing::ContainsRegex("ERROR|no boundedge")));
+}
+
+TEST_F(OpenElements, AWallIsOpenTowardsEachOfItsDomains) {
+  Mesh mesh = TwoBoxesSurface(1);
+  mesh.FindOpenElements();
+  EXPECT_EQ(mesh.openElements.Size(), 24);
+  mesh.FindOpenElements(2);
+  EXPECT_EQ(mesh.openElements.Size(), 12);
+  EXPECT_NEAR(OpenVolume(mesh), 1, 1e-12);
+  for (const SurfaceElement& face : mesh.openElements) EXPECT_EQ(face.index, 2);
+
+  mesh.openElements[1].Invert();
+  EXPECT_EQ(mesh.CheckConsistentBoundary(), BoundaryConsistency::Inconsistent);
+}
+
+TEST_F(OpenElements, AThirdElementOnAFaceIsReportedButNotElementsWithoutMaterial) {
+  Mesh mesh = BoxVolumeMesh(2);
+  Mesh unassigned = mesh;
+  for (Element& element : unassigned.volumeElements) element.index = 0;
+  unassigned.FindOpenElements();
+  EXPECT_THAT(output.Text(), Not(HasSubstr("more elements on face")));
+
+  mesh.AddVolumeElement(mesh.volumeElements[1]);
+  mesh.FindOpenElements();
+  EXPECT_THAT(output.Text(), HasSubstr("more elements on face"));
+}
+
+TEST_F(OpenElements, OnlyTheirSurroundingsStayFree) {
+  Mesh mesh = BoxVolumeMesh(6);
+  mesh.volumeElements[1].Delete();
+  mesh.FindOpenElements();
+  const int far = At(mesh, 5.0 / 6, 5.0 / 6, 5.0 / 6);
+  const int near = At(mesh, 2.0 / 6, 2.0 / 6, 2.0 / 6);
+  mesh.FreePointsNearOpenElements(1);
+  EXPECT_FALSE(mesh.IsElementFixed(2));
+  EXPECT_TRUE(mesh.IsElementFixed(mesh.volumeElements.Size()));
+  EXPECT_FALSE(mesh.IsElementFixed(mesh.volumeElements.Size() + 1));
+  EXPECT_EQ(mesh.pointTypes[near], PointType::Inner);
+  EXPECT_EQ(mesh.pointTypes[far], PointType::Fixed);
+}
+
+TEST_F(OpenElements, RemoveProblemClearsTheElementsThatTouchThem) {
+  Mesh mesh = BoxVolumeMesh(3);
+  RemoveProblem(mesh);
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+
+  const Element hole = mesh.volumeElements[1];
+  const auto isApart = [&](const Element& element) {
+    return std::find_first_of(element.pnum.begin(), element.pnum.end(), hole.pnum.begin(),
+                              hole.pnum.begin() + 4) == element.pnum.end();
+  };
+  const auto apart = std::count_if(mesh.volumeElements.begin(), mesh.volumeElements.end(), isApart);
+  mesh.volumeElements[1].Delete();
+  RemoveProblem(mesh);
+  EXPECT_EQ(mesh.volumeElements.Size(), apart);
+}
+
+TEST_F(OpenElements, PointTypesFollowTheFacesAtThePoint) {
+  Mesh mesh = BoxVolumeMesh(2);
+  mesh.AddLockedPoint(At(mesh, 0.5, 0.5, 1));
+  mesh.BuildSurfaceTables();
+  EXPECT_EQ(mesh.pointTypes[At(mesh, 0, 0, 0)], PointType::Fixed);
+  EXPECT_EQ(mesh.pointTypes[At(mesh, 0.5, 0, 0)], PointType::Edge);
+  EXPECT_EQ(mesh.pointTypes[At(mesh, 0.5, 0.5, 0)], PointType::Surface);
+  EXPECT_EQ(mesh.pointTypes[At(mesh, 0.5, 0.5, 0.5)], PointType::Inner);
+  EXPECT_EQ(mesh.pointTypes[At(mesh, 0.5, 0.5, 1)], PointType::Fixed);
+
+  Mesh withoutGeometry = SquareMesh(1, Cells::Quads);
+  withoutGeometry.faceDescriptors[1].surfnr = 0;
+  withoutGeometry.BuildSurfaceTables();
+  EXPECT_THAT(withoutGeometry.pointTypes, testing::Each(PointType::Fixed));
+}
+
+TEST_F(OpenElements, TwoSurfaceFacesAreLegalOnlyAtAMarkedSegment) {
+  Mesh mesh = BoxVolumeMesh(1);
+  EXPECT_EQ(mesh.MarkIllegalElements(), 6);
+  mesh.FindOpenElements();
+  EXPECT_EQ(mesh.MarkIllegalElements(), 6) << "the stored answers hold";
+  for (Element& element : mesh.volumeElements) EXPECT_TRUE(mesh.IsLegalTet(element));
+  mesh.BuildSurfaceTables();
+  EXPECT_FALSE(mesh.IsLegalTet(mesh.volumeElements[1]));
+}
+
+TEST_F(OpenElements, TetsThatLieFlatOnASmoothSurfaceAreIllegal) {
+  Mesh mesh = BoxVolumeMesh(2);
+  mesh.FindOpenElements();
+  const int centre = At(mesh, 0.5, 0.5, 0.5);
+  const int smooth = At(mesh, 0.5, 0.5, 0);
+  const auto isLegal = [&](int b, int c, int d) {
+    Element tet(smooth, b, c, d);
+    return mesh.IsLegalTet(tet);
+  };
+  EXPECT_TRUE(isLegal(At(mesh, 1, 0.5, 0), At(mesh, 1, 1, 0), centre));
+  EXPECT_FALSE(isLegal(At(mesh, 1, 0.5, 0), At(mesh, 0.5, 1, 0), centre));
+  EXPECT_FALSE(isLegal(At(mesh, 1, 0.5, 0), At(mesh, 0.5, 1, 0), At(mesh, 0, 0, 0)));
+  EXPECT_TRUE(isLegal(At(mesh, 1, 0.5, 0), mesh.AddPoint({0.4, 0.4, 0.4}), centre));
+}
+
+TEST_F(OpenElements, OpenSegmentsRunRoundAHoleAsItsElementDid) {
+  Mesh mesh = BoxSurface(3);
+  mesh.FindOpenSegments();
+  EXPECT_TRUE(mesh.openSegments.Empty());
+
+  for (SurfaceElement& element : mesh.surfaceElements) element.geominfo = element.pnum;
+  for (Segment& segment : mesh.segments) {
+    segment.geominfo1 = segment.p1;
+    segment.geominfo2 = segment.p2;
+  }
+  const SurfaceElement hole = mesh.surfaceElements[1];
+  mesh.surfaceElements[1].Delete();
+  mesh.FindOpenSegments();
+  std::vector<IndexPair> edges;
+  for (const Segment& segment : mesh.openSegments) {
+    edges.emplace_back(segment.p1, segment.p2);
+    EXPECT_EQ(IndexPair(segment.geominfo1, segment.geominfo2), edges.back());
+    EXPECT_EQ(segment.si, hole.index);
+  }
+  const EdgeRing ring = hole.Edges();
+  EXPECT_THAT(edges, testing::UnorderedElementsAreArray(ring.begin(), ring.end()));
+  EXPECT_THAT(output.Text(), Not(HasSubstr("ERROR")));
+
+  mesh.RemoveElementsAtOpenSegments();
+  EXPECT_GT(mesh.surfaceElements.Size(), 80);
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    EXPECT_THAT(element.Points(),
+                testing::Each(Not(testing::AnyOf(0, hole.PNum(1), hole.PNum(2), hole.PNum(3)))));
+  }
+
+  mesh.segments[1].Delete();
+  mesh.FindOpenSegments();
+  EXPECT_THAT(output.Text(), HasSubstr("brother not used"));
+}
+
+}  // namespace
+}  // namespace kelmor
