@@ -8,11 +8,7 @@
 namespace kelmor {
 namespace {
 
-// (Sum of the edges)^3 / volume of the regular tetrahedron.
-constexpr double regularRatio = 1832.82;
-
-// Below these shares of (sum of the edges)^3, a volume counts as none.
-constexpr double flatForBadness = 1e-24;
+// Below this share of (sum of the edges)^3, a volume gives no quality.
 constexpr double flatForQuality = 1e-8;
 constexpr double flatQuality = 1e-10;
 
@@ -24,9 +20,9 @@ struct TetMeasures {
         volume(TetVolume(p1, p2, p3, p4)) {}
 
   /// Also true when a coordinate is not a number.
-  bool IsDegenerate() const { return !(volume > flatForBadness * edgeSumCubed); }
+  bool IsDegenerate() const { return !(volume > degenerateTetVolume * edgeSumCubed); }
 
-  double ShapeError() const { return edgeSumCubed / (regularRatio * volume); }
+  double ShapeError() const { return edgeSumCubed / (regularTetRatio * volume); }
 
   /// The sum of l / h + h / l - 2 over the edges, each of which is least at l = h.
   double SizeError(double h) const {
@@ -74,9 +70,10 @@ double BadnessAndGradient(const Point3d& q, const Point3d& a, const Point3d& b, 
 
 double CalcTetBadness(const Point3d& p1, const Point3d& p2, const Point3d& p3, const Point3d& p4,
                       double h) {
+  if (!(h > 0)) return CalcTetBadness(p1, p2, p3, p4);
   const TetMeasures tet(p1, p2, p3, p4);
   if (tet.IsDegenerate()) return degenerateTetBadness;
-  return ToErrorPower(h > 0 ? tet.ShapeError() + tet.SizeError(h) : tet.ShapeError());
+  return ToErrorPower(tet.ShapeError() + tet.SizeError(h));
 }
 
 double CalcTetBadnessGrad(const Point3d& p1, const Point3d& p2, const Point3d& p3,
@@ -97,7 +94,7 @@ double CalcTetBadnessGrad(const Point3d& p1, const Point3d& p2, const Point3d& p
 double CalcTetQuality(const Point3d& p1, const Point3d& p2, const Point3d& p3, const Point3d& p4) {
   const TetMeasures tet(p1, p2, p3, p4);
   const double volume = std::abs(tet.volume);
-  return volume > flatForQuality * tet.edgeSumCubed ? regularRatio * volume / tet.edgeSumCubed
+  return volume > flatForQuality * tet.edgeSumCubed ? regularTetRatio * volume / tet.edgeSumCubed
                                                     : flatQuality;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+
+#include "foundation/geometry/double2.h"
 #include "foundation/geometry/vec3d.h"
 
 namespace kelmor {
@@ -13,14 +16,26 @@ inline constexpr double degenerateTetBadness = 1e24;
 /// (Sum of the edges)^3 / volume of the regular tetrahedron.
 inline constexpr double regularTetRatio = 1832.82;
 
-/// Whether a tetrahedron is flat or inverted. Also true when a coordinate is not a number.
-inline bool IsDegenerateTet(double edgeSum, double volume) {
-  return !(volume > 1e-24 * (edgeSum * edgeSum * edgeSum));
-}
+/// Up to this share of (sum of the edges)^3, a volume counts as none.
+inline constexpr double degenerateTetVolume = 1e-24;
 
 /// The measure that the volume optimisers minimise: (sum of the edges)^3 / volume, scaled to 1 for
-/// the regular tetrahedron, to the power `tetErrorPower`. With h > 0, edges that differ from h add
-/// to it.
+/// the regular tetrahedron, to the power `tetErrorPower`.
+inline double CalcTetBadness(const Point3d& p1, const Point3d& p2, const Point3d& p3,
+                             const Point3d& p4) {
+  const Vec3d a = p2 - p1;
+  const Vec3d b = p3 - p1;
+  const Vec3d c = p4 - p1;
+  const double edgeSum = Sum(Vec3dPair(a, b).Length() + Vec3dPair(c, b - a).Length() +
+                             Vec3dPair(c - a, c - b).Length());
+  const double cube = edgeSum * edgeSum * edgeSum;
+  const double sixVolumes = -Determinant(a, b, c);
+  if (!(sixVolumes > 6 * degenerateTetVolume * cube)) return degenerateTetBadness;
+  const double error = (6 / regularTetRatio) * cube / sixVolumes;
+  return tetErrorPower == 2 ? error * error : std::pow(error, tetErrorPower);
+}
+
+/// With h > 0, edges that differ from h add to the error before the power is applied.
 double CalcTetBadness(const Point3d& p1, const Point3d& p2, const Point3d& p3, const Point3d& p4,
                       double h);
 

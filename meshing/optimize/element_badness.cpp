@@ -10,8 +10,9 @@ namespace kelmor {
 
 double ElementBadness(const Array<Point3d>& points, const Element& element, double h) {
   if (!element.IsTet()) return 0;
-  return CalcTetBadness(points[element.PNum(1)], points[element.PNum(2)], points[element.PNum(3)],
-                        points[element.PNum(4)], h);
+  const auto at = [&](int node) -> const Point3d& { return points[element.PNum(node)]; };
+  return h > 0 ? CalcTetBadness(at(1), at(2), at(3), at(4), h)
+               : CalcTetBadness(at(1), at(2), at(3), at(4));
 }
 
 double TotalBadness(const Array<Point3d>& points, const Array<Element>& elements) {

@@ -56,13 +56,16 @@ bool TetEditor::IsSwapCandidate(int element) {
 double TetEditor::TotalBadness() const { return kelmor::TotalBadness(badness); }
 
 bool TetEditor::CollectShell(const IndexPair& edge, std::vector<int>& shell) const {
-  shell.clear();
-  for (const int i : elementsOnPoint[edge.i1]) {
-    const Tet& tet = corners[i];
-    if (Holds(tet, edge.i2) && Holds(tet, edge.i1) && std::ranges::find(shell, i) == shell.end()) {
-      shell.push_back(i);
-    }
+  // Each element is stored and only those of the shell are counted, which saves a branch.
+  const std::span<const int> row = elementsOnPoint[edge.i1];
+  shell.resize(row.size() + 1);
+  std::size_t count = 0;
+  for (const int i : row) {
+    shell[count] = i;
+    count += Holds(corners[i], edge.i2) ? 1 : 0;
   }
+  shell.resize(count);
+
   if (!TouchesOtherKind(edge.i1) || !TouchesOtherKind(edge.i2)) return true;
   return std::ranges::none_of(elementsOnPoint[edge.i1], [&](int i) {
     const Element& element = mesh.volumeElements[i];
@@ -98,7 +101,17 @@ int TetEditor::AddPoint(const Point3d& position) {
   return point;
 }
 
+void TetEditor::Unlist(int point, int element) {
+  const std::span<int> row = elementsOnPoint[point];
+  const auto entry = std::ranges::find(row, element);
+  std::rotate(entry, entry + 1, row.end());
+  elementsOnPoint.DeleteEntry(point, static_cast<int>(row.size()));
+}
+
 void TetEditor::Replace(int element, const Tet& tet) {
+  for (const int point : corners[element]) {
+    if (point != 0 && !Holds(tet, point)) Unlist(point, element);
+  }
   for (const int point : tet) {
     if (!Holds(corners[element], point)) elementsOnPoint.Add(point, element);
   }
@@ -119,6 +132,7 @@ void TetEditor::Append(const Tet& tet, int sibling) {
 }
 
 void TetEditor::Delete(int element) {
+  for (const int point : corners[element]) Unlist(point, element);
   corners[element] = {};
   badness[element] = deletedBadness;
   mesh.volumeElements[element].Delete();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/containers/bit_array.h"
+#include "foundation/containers/index_map.h"
 #include "foundation/containers/table.h"
 #include "mesh/mesh.h"
 #include "mesh/tet_badness.h"
@@ -45,20 +46,32 @@ inline IndexTriple OppositeFace(const Tet& tet, int k) {
 /// For each point, the numbers of the elements that hold it, in ascending order.
 Table<int> ElementsOnPoints(int pointCount, const Array<Element>& elements);
 
-/// The edges that a pass has examined.
+/// The edges that a pass has examined. It is asked five times about each, so the usual answer takes
+/// one cache line and no branch.
 class EdgeSet {
 public:
-  explicit EdgeSet(int pointCount) : smallerEnds(pointCount) {}
+  explicit EdgeSet(int pointCount) : lines(pointCount) {}
 
   /// Takes a sorted edge and returns whether it is new.
   bool Add(const IndexPair& edge) {
-    const int before = smallerEnds.EntrySize(edge.i2);
-    smallerEnds.AddUnique(edge.i2, edge.i1);
-    return smallerEnds.EntrySize(edge.i2) != before;
+    Line& line = lines[edge.i2];
+    int matches = 0;
+    for (const int end : line.smallerEnds) matches += end == edge.i1 ? 1 : 0;
+    if (matches != 0) return false;
+    if (line.smallerEnds.back() != 0) return overflow.Insert(edge);
+    int used = 0;
+    for (const int end : line.smallerEnds) used += end != 0 ? 1 : 0;
+    line.smallerEnds[used] = edge.i1;
+    return true;
   }
 
 private:
-  Table<int> smallerEnds;
+  struct alignas(64) Line {
+    std::array<int, 16> smallerEnds{};
+  };
+
+  Array<Line> lines;
+  IndexMap<IndexPair, bool> overflow;
 };
 
 /// What the passes that reconnect tetrahedra have in common: it finds the elements at a point or an
@@ -88,7 +101,7 @@ public:
   /// Also renews `elementQualityClasses`.
   double TotalBadness() const;
 
-  /// Every element that holds the point, among some that have held it.
+  /// The elements that hold the point, in the order in which they came to it.
   std::span<const int> ElementsAt(int point) const { return elementsOnPoint[point]; }
   /// Lists the tetrahedra around an edge; false when another kind of element is there too.
   [[nodiscard]] bool CollectShell(const IndexPair& edge, std::vector<int>& shell) const;
@@ -108,16 +121,21 @@ public:
     const double value = RawBadness(tet);
     return value != degenerateTetBadness || MayBeFlat(tet) ? value : refused;
   }
-  /// The sum; or `refused`, as soon as it is clear that the sum exceeds `limit`.
-  double Badness(std::span<const Tet> tets, double limit) const {
+  /// The sum over `tetAt(k)` for k from 0 to `count` - 1. Nearly every proposal loses, so this
+  /// gives `refused` as soon as it is clear that the sum will exceed `limit`.
+  template <typename TetAt>
+  double Badness(std::size_t count, double limit, TetAt tetAt) const {
     double sum = 0;
-    double reserve = leastBadness * static_cast<double>(tets.size());
-    for (const Tet& tet : tets) {
-      sum += Badness(tet);
-      reserve -= leastBadness;
+    double reserve = leastBadness * static_cast<double>(count);
+    for (std::size_t k = 0; k < count; ++k) {
       if (sum + reserve > limit) return refused;
+      sum += Badness(tetAt(k));
+      reserve -= leastBadness;
     }
     return sum;
+  }
+  double Badness(std::span<const Tet> tets, double limit) const {
+    return Badness(tets.size(), limit, [tets](std::size_t k) { return tets[k]; });
   }
   bool IsLegal(const Tet& tet);
   int CountIllegal(std::span<const Tet> tets);
@@ -134,8 +152,9 @@ public:
 private:
   double RawBadness(const Tet& tet) const {
     const Array<Point3d>& p = mesh.points;
-    return CalcTetBadness(p[tet[0]], p[tet[1]], p[tet[2]], p[tet[3]], 0);
+    return CalcTetBadness(p[tet[0]], p[tet[1]], p[tet[2]], p[tet[3]]);
   }
+  void Unlist(int point, int element);
   bool MayBeFlat(const Tet& tet) const;
   bool HasTwoInnerPoints(const Tet& tet) const {
     return IsInner(tet[0]) + IsInner(tet[1]) + IsInner(tet[2]) + IsInner(tet[3]) >= 2;

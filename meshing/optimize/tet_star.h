@@ -1,11 +1,12 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
 #include "foundation/containers/array.h"
 #include "foundation/containers/index_keys.h"
-#include "foundation/geometry/vec3d.h"
+#include "foundation/geometry/double2.h"
 
 namespace kelmor {
 
@@ -13,55 +14,66 @@ namespace kelmor {
 /// `CalcTetBadness` as a function of that apex.
 ///
 /// This is where the optimiser spends most of its time. So whatever does not depend on the apex is
-/// worked out once, and each edge at the apex is measured once, not for each of its tetrahedra.
+/// worked out once; each edge at the apex, a spoke, is measured once and not for each of its
+/// tetrahedra; and spokes and faces are taken two at a time.
 class TetStar {
 public:
-  struct Badness {
-    double value = 0;
-    Vec3d gradient;
-    /// No tetrahedron is flat or inverted.
-    bool valid = true;
-  };
-
   explicit TetStar(const Array<Point3d>& meshPoints) : points(meshPoints) {}
 
   /// Takes the triangles at the present positions of their points. Their normals point inwards.
   void SetFaces(std::span<const IndexTriple> triangles);
 
-  /// Asking for the same apex again costs nothing.
-  const Badness& At(const Point3d& apex);
+  // Further questions about the same apex reuse the work done for the first.
+
+  double Value(const Point3d& apex) {
+    if (!hasValue || apex != lastApex) Evaluate(apex);
+    return value;
+  }
+  /// Flat and inverted tetrahedra add nothing to it.
+  const Vec3d& Gradient(const Point3d& apex) {
+    Value(apex);
+    return gradient;
+  }
+  /// No tetrahedron is flat or inverted.
+  bool IsValid(const Point3d& apex) {
+    Value(apex);
+    return valid;
+  }
 
 private:
-  struct Spoke {
-    Point3d end;
-    // For the apex last asked for:
-    double length = 0;
-    double badnessPerLength = 0;
+  struct FacePair {
+    std::array<std::array<int, 2>, 3> spokes;
+    Double2 perimeter;
+    /// Six times the tetrahedron's volume is `normal * (apex - origin) + volumeAtOrigin`.
+    Vec3dPair normal;
+    Double2 volumeAtOrigin;
+    /// 1, or 0 for the copy that makes up an odd number of faces.
+    Double2 weight;
   };
 
-  struct Face {
-    std::array<int, 3> spokes;
-    double perimeter;
-    /// The tetrahedron's volume is `volumeGradient * (apex - origin) + volumeAtOrigin`.
-    Vec3d volumeGradient;
-    double volumeAtOrigin;
-  };
-
-  int SpokeTo(int point);
+  void NumberSpokes(std::span<const IndexTriple> triangles);
+  void Evaluate(const Point3d& apex);
   template <bool squared>
-  Badness Evaluate(const Point3d& apex);
+  void AddFaces(const Vec3dPair& apex, Vec3dPair& gradientSum);
 
   const Array<Point3d>& points;
-  /// A point of the star, which keeps the volumes accurate far from the origin of the coordinates.
+  /// A point of the star. All positions are kept relative to it, so that the volumes stay accurate
+  /// far from the origin of the coordinates.
   Point3d origin;
-  std::vector<Spoke> spokes;
-  std::vector<Face> faces;
-  /// The position of each mesh point in `spokes`, from 1; 0 outside `SetFaces`.
+  std::vector<FacePair> faces;
+  std::vector<Vec3dPair> spokeEnds;
+  std::vector<int> spokePoints;
+  /// The position of each mesh point in `spokePoints`, from 1; 0 outside `SetFaces`.
   Array<int> spokeOfPoint;
 
-  bool hasLast = false;
+  // For the apex last asked about.
+  bool hasValue = false;
   Point3d lastApex;
-  Badness last;
+  std::vector<double> spokeLengths;
+  std::vector<double> badnessPerLength;
+  double value = 0;
+  Vec3d gradient;
+  bool valid = true;
 };
 
 }  // namespace kelmor

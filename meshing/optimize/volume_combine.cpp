@@ -26,8 +26,10 @@ public:
     const double limit = CollectElements();
     const Point3d before = mesh.points[kept];
     if (keptMoves) mesh.points[kept] = Center(before, mesh.points[removed]);
-    double badness = editor.Badness(merged, limit);
-    if (badness < limit && !keptMoves) badness += illegalPenalty * editor.CountIllegal(merged);
+    double badness = BadnessAfterMerge(limit);
+    if (badness < limit && !keptMoves) {
+      for (const int i : hasOnePoint) badness += editor.IsLegal(Merged(i)) ? 0 : illegalPenalty;
+    }
     if (badness < limit) {
       Merge();
       return true;
@@ -39,39 +41,44 @@ public:
 private:
   /// Returns what the badness of the remaining elements would sum to at the present mean.
   double CollectElements() {
-    hasOnePoint.clear();
-    hasBothPoints.clear();
-    merged.clear();
+    const std::span<const int> atRemoved = editor.ElementsAt(removed);
+    const std::span<const int> atKept = editor.ElementsAt(kept);
+    hasOnePoint.resize(atRemoved.size() + atKept.size() + 1);
+    std::size_t count = 0;
     double sum = 0;
-    for (const int i : editor.ElementsAt(removed)) {
-      if (!editor.IsTet(i)) continue;
+    for (const int i : atRemoved) {
+      hasOnePoint[count] = i;
+      count += Holds(editor.Corners(i), kept) ? 0 : 1;
       sum += editor.Badness(i);
-      if (Holds(editor.Corners(i), kept)) {
-        hasBothPoints.push_back(i);
-      } else {
-        hasOnePoint.push_back(i);
-        merged.push_back(Substituted(editor.Corners(i), removed, kept));
-      }
     }
-    for (const int i : editor.ElementsAt(kept)) {
-      if (!editor.IsTet(i) || Holds(editor.Corners(i), removed)) continue;
-      sum += editor.Badness(i);
-      hasOnePoint.push_back(i);
-      merged.push_back(editor.Corners(i));
+    const std::size_t vanishing = atRemoved.size() - count;
+    for (const int i : atKept) {
+      const int stays =
+          static_cast<int>(editor.IsTet(i)) & (Holds(editor.Corners(i), removed) ? 0 : 1);
+      hasOnePoint[count] = i;
+      count += stays;
+      sum += stays * editor.Badness(i);
     }
-    const auto remaining = static_cast<double>(hasOnePoint.size());
-    return sum * remaining / (remaining + static_cast<double>(hasBothPoints.size()));
+    hasOnePoint.resize(count);
+    return sum * static_cast<double>(count) / static_cast<double>(count + vanishing);
+  }
+
+  Tet Merged(int element) const { return Substituted(editor.Corners(element), removed, kept); }
+
+  double BadnessAfterMerge(double limit) const {
+    return editor.Badness(hasOnePoint.size(), limit,
+                          [this](std::size_t k) { return Merged(hasOnePoint[k]); });
   }
 
   void Merge() {
     *debugOut << "Connect point " << removed << " to " << kept << '\n';
-    for (std::size_t k = 0; k < hasOnePoint.size(); ++k) {
-      const int i = hasOnePoint[k];
+    for (const int i : hasOnePoint) {
       const bool reconnected = Holds(editor.Corners(i), removed);
-      editor.Replace(i, merged[k]);
+      editor.Replace(i, Merged(i));
       if (reconnected && !editor.IsLegal(i)) *debugOut << "illegal tet " << i << '\n';
     }
-    for (const int i : hasBothPoints) {
+    while (!editor.ElementsAt(removed).empty()) {
+      const int i = editor.ElementsAt(removed).front();
       editor.Delete(i);
       *debugOut << "remove el " << i << '\n';
     }
@@ -82,8 +89,6 @@ private:
   int kept = 0;
   int removed = 0;
   std::vector<int> hasOnePoint;
-  std::vector<int> hasBothPoints;
-  std::vector<Tet> merged;  ///< What becomes of each of `hasOnePoint`.
 };
 
 }  // namespace

@@ -16,22 +16,28 @@ constexpr double recoveryFactor = 10;
 constexpr std::array<std::array<int, 4>, 4> faceFirst = {
     {{0, 1, 2, 3}, {0, 3, 1, 2}, {0, 2, 3, 1}, {1, 3, 2, 0}}};
 
-/// The other tetrahedron at the face (p, q, r), or 0.
-int Neighbour(const TetEditor& editor, int element, int p, int q, int r) {
-  for (const int i : editor.ElementsAt(p)) {
-    const Tet& tet = editor.Corners(i);
-    if (Holds(tet, q) && Holds(tet, r) && i != element && Holds(tet, p)) return i;
+/// The tetrahedron across each face, in the order of `faceFirst`, or 0.
+std::array<int, 4> Neighbours(const TetEditor& editor, int element) {
+  // The elements at one corner, filed by which of the other corners they hold.
+  const Tet& tet = editor.Corners(element);
+  std::array<int, 8> atFirst{};
+  for (const int i : editor.ElementsAt(tet[0])) {
+    const Tet& other = editor.Corners(i);
+    atFirst[Holds(other, tet[1]) + 2 * Holds(other, tet[2]) + 4 * Holds(other, tet[3])] = i;
   }
-  return 0;
+  std::array<int, 8> atSecond{};
+  for (const int i : editor.ElementsAt(tet[1])) {
+    const Tet& other = editor.Corners(i);
+    atSecond[Holds(other, tet[0]) + 2 * Holds(other, tet[2]) + 4 * Holds(other, tet[3])] = i;
+  }
+  return {atFirst[0b011], atFirst[0b101], atFirst[0b110], atSecond[0b110]};
 }
 
 /// Swaps the face (p, q, r) of the element (p, q, r, near) if that pays; returns whether it did.
-bool TryFace(const Mesh& mesh, TetEditor& editor, int element, const Tet& corners) {
+bool TryFace(const Mesh& mesh, TetEditor& editor, int element, const Tet& corners, int neighbour) {
   const auto [p, q, r, near] = corners;
   const bool mayBeSurface = !editor.IsInner(p) && !editor.IsInner(q) && !editor.IsInner(r);
-  if (mayBeSurface && mesh.IsSurfaceFace(p, q, r)) return false;
-  const int neighbour = Neighbour(editor, element, p, q, r);
-  if (neighbour == 0) return false;
+  if (neighbour == 0 || (mayBeSurface && mesh.IsSurfaceFace(p, q, r))) return false;
   const Tet& other = editor.Corners(neighbour);
   const int far = other[0] ^ other[1] ^ other[2] ^ other[3] ^ p ^ q ^ r;
 
@@ -63,9 +69,14 @@ void VolumeOptimizer::SwapImprove2(VolumeGoal goal) {
   int swaps = 0;
   for (int i = 1; i <= mesh.volumeElements.Size() && !StopRequested(); ++i) {
     if (!editor.IsSwapCandidate(i)) continue;
-    for (const auto& [p, q, r, near] : faceFirst) {
+    std::array<int, 4> neighbours = Neighbours(editor, i);
+    for (int face = 0; face < 4; ++face) {
       const Tet& tet = editor.Corners(i);
-      if (TryFace(mesh, editor, i, {tet[p], tet[q], tet[r], tet[near]})) ++swaps;
+      const auto [p, q, r, near] = faceFirst[face];
+      if (!TryFace(mesh, editor, i, {tet[p], tet[q], tet[r], tet[near]}, neighbours[face]))
+        continue;
+      ++swaps;
+      neighbours = Neighbours(editor, i);
     }
   }
   changes += editor.ChangeCount();

@@ -35,15 +35,13 @@ void PointFunction::SetPoint(int point) {
 }
 
 double PointFunction::ValueGrad(const Point3d& position, Vector& grad) {
-  const TetStar::Badness& badness = star.At(position);
-  Store(badness.gradient, grad);
-  return badness.value;
+  Store(star.Gradient(position), grad);
+  return star.Value(position);
 }
 
 double PointFunction::ValueDeriv(const Point3d& position, const Vec3d& direction, double& deriv) {
-  const TetStar::Badness& badness = star.At(position);
-  deriv = badness.gradient * direction;
-  return badness.value;
+  deriv = star.Gradient(position) * direction;
+  return star.Value(position);
 }
 
 bool PointFunction::MovePointToInner() {
@@ -88,12 +86,12 @@ void Opti3FreeMinFunction::ApproximateHessian(const Vector& x, DenseMatrix& hess
   }
 }
 
-double PointFunction1::Func(const Vector& x) const { return star.At(Point3d(ToVec3d(x))).value; }
+double PointFunction1::Func(const Vector& x) const { return star.Value(Point3d(ToVec3d(x))); }
 
 double PointFunction1::Slope(const Vector& x, const Vec3d& unitDirection) const {
   const Point3d apex(ToVec3d(x));
-  const double ahead = star.At(apex + step * unitDirection).value;
-  const double behind = star.At(apex - step * unitDirection).value;
+  const double ahead = star.Value(apex + step * unitDirection);
+  const double behind = star.Value(apex - step * unitDirection);
   return (ahead - behind) / (2 * step);
 }
 

@@ -24,11 +24,11 @@ public:
   /// Chooses the point. Its neighbours count at the positions that they have now.
   void SetPoint(int point);
 
-  double Value(const Point3d& position) { return star.At(position).value; }
+  double Value(const Point3d& position) { return star.Value(position); }
   double ValueGrad(const Point3d& position, Vector& grad);
   double ValueDeriv(const Point3d& position, const Vec3d& direction, double& deriv);
   /// Whether every tetrahedron has a positive volume.
-  bool IsValid(const Point3d& position) { return star.At(position).valid; }
+  bool IsValid(const Point3d& position) { return star.IsValid(position); }
 
   /// Moves the point to where it sees all faces of its star from inside; false, with the point
   /// unmoved, when there is no such place.

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/messages/messages.h"
 #include "foundation/messages/status.h"
 #include "foundation/minimize/bfgs.h"
@@ -16,6 +19,13 @@ constexpr int tracePrecision = 8;
 
 BfgsOptions SmoothingOptions(double h) {
   return {.lineSearchLimit = 20, .iterationLimit = 20, .typicalValue = 1, .typicalCoordinate = h};
+}
+
+/// The mesh size sets the length of the minimiser's first step. A mesh without a size tree may
+/// answer with the unlimited global size, from which no line search finds back; this bounds it.
+double LargestSensibleSize(const Mesh& mesh) {
+  if (mesh.meshSizeTree || mesh.points.Empty()) return mesh.globalH;
+  return mesh.GetBox().Diameter() / std::cbrt(mesh.points.Size());
 }
 
 /// The inner points all of whose elements the objective can judge. Moving any other point could
@@ -77,9 +87,10 @@ void VolumeOptimizer::ImproveMesh(VolumeGoal goal) {
   const BitArray movable = MovablePoints(mesh, [](const Element& e) { return e.IsTet(); });
   PointFunction function(mesh.points, mesh.volumeElements);
   Opti3FreeMinFunction objective(function);
+  const double largestSize = LargestSensibleSize(mesh);
   const auto smooth = [&](int point) {
     Point3d& position = mesh.points[point];
-    function.h = mesh.GetH(position);
+    function.h = std::min(mesh.GetH(position), largestSize);
     function.SetPoint(point);
     if (function.Value(position) >= hopelessBadness && !function.MovePointToInner()) return;
 
@@ -102,6 +113,7 @@ void VolumeOptimizer::ImproveMeshJacobian(VolumeGoal goal) {
   const BitArray movable = MovablePoints(mesh, HasJacobian);
   const BitArray wanted = goal == VolumeGoal::BadJacobians ? PointsOfBadJacobians(mesh) : movable;
   JacobianPointFunction objective(mesh.points, mesh.volumeElements);
+  const double largestSize = LargestSensibleSize(mesh);
   const auto chosen = [&](int point) { return movable.Test(point) && wanted.Test(point); };
   const auto smooth = [&](int point) {
     objective.SetPoint(point);
@@ -110,7 +122,8 @@ void VolumeOptimizer::ImproveMeshJacobian(VolumeGoal goal) {
       OutputMessage("el not ok\n");
       return;
     }
-    BfgsMinimize(step, objective, SmoothingOptions(mesh.GetH(mesh.points[point])));
+    const double h = std::min(mesh.GetH(mesh.points[point]), largestSize);
+    BfgsMinimize(step, objective, SmoothingOptions(h));
     mesh.points[point] += ToVec3d(step);
   };
   SmoothPoints(mesh, "Smooth Mesh Jacobian", chosen, smooth);

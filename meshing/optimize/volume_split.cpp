@@ -74,7 +74,7 @@ private:
     if (before <= 2 * TetEditor::leastBadness * static_cast<double>(shell.size())) return false;
 
     const Point3d position = PlacePoint(edge, optimise);
-    if (star.At(position).value >= before) return false;
+    if (star.Value(position) >= before) return false;
 
     // Legality can only be asked about a point of the mesh. One that stays unused is dropped when
     // the pass compresses the mesh.

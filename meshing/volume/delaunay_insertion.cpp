@@ -1,5 +1,6 @@
 #include "meshing/volume/delaunay_insertion.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,24 @@ constexpr double nearRadiusFactor = 1 + 1e-8;
 constexpr double leastTetHeight = 1e-10;
 constexpr double onSphereTolerance = 1e-8;
 constexpr double sameSphereTolerance = 1e-10;
+
+/// The position of p along the curve that runs through the octants of the box in turn, and through
+/// each of them likewise. A point outside counts as the nearest one within.
+std::uint64_t ZOrder(const Point3d& p, const Box3d& box) {
+  constexpr double lastCell = (1 << 16) - 1;
+  const Vec3d offset = (lastCell / box.Diameter()) * (p - box.PMin());
+  std::uint64_t position = 0;
+  for (const double coordinate : {offset.x, offset.y, offset.z}) {
+    auto bits = static_cast<std::uint64_t>(coordinate > 0 ? std::min(coordinate, lastCell) : 0);
+    // Puts two zeros between every two bits.
+    bits = (bits | bits << 16) & 0x0000ff0000ff;
+    bits = (bits | bits << 8) & 0x00f00f00f00f;
+    bits = (bits | bits << 4) & 0x0c30c30c30c3;
+    bits = (bits | bits << 2) & 0x249249249249;
+    position = position << 1 | bits;
+  }
+  return position;
+}
 
 struct Sphere {
   Point3d centre;
@@ -129,13 +148,22 @@ public:
     FillCavity(point);
   }
 
-  Array<DelaunayTet> LiveTets() const {
-    Array<DelaunayTet> tets;
-    tets.Reserve(cells.Size());
-    for (const Cell& cell : cells) tets.Append({cell.pnum});
-    for (int i = tets.Size(); i >= 1; --i) {
-      if (tets[i].IsDeleted()) tets.DeleteElement(i);
+  /// In the order of a space-filling curve. Every later pass goes through the elements in order and
+  /// looks at their neighbours, and on a large mesh it runs several times faster when those lie
+  /// close by in memory.
+  Array<DelaunayTet> LiveTets(const Box3d& box) const {
+    std::vector<std::pair<std::uint64_t, int>> order;
+    order.reserve(cells.Size());
+    for (const int i : cells.Indices()) {
+      if (cells[i].IsDeleted()) continue;
+      const auto& [a, b, c, d] = cells[i].pnum;
+      order.emplace_back(ZOrder(Center(points[a], points[b], points[c], points[d]), box), i);
     }
+    std::ranges::sort(order);
+
+    Array<DelaunayTet> tets;
+    tets.Reserve(static_cast<int>(order.size()));
+    for (const auto& [position, i] : order) tets.Append({cells[i].pnum});
     return tets;
   }
 
@@ -266,7 +294,8 @@ private:
   int NewCell() {
     int tet = 0;
     if (freeCells.empty()) {
-      tet = cells.Append({});
+      tet = cells.Size() + 1;
+      cells.SetSize(tet);
     } else {
       tet = freeCells.back();
       freeCells.pop_back();
@@ -355,7 +384,7 @@ DelaunayTets InsertDelaunayPoints(const Array<Point3d>& points, const BitArray& 
     ++taken;
     triangulation.Insert(point);
   }
-  result.tets = triangulation.LiveTets();
+  result.tets = triangulation.LiveTets(box);
 
   PrintDot('\n');
   PrintMessage(3, "Points: ", taken);

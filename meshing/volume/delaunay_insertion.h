@@ -21,7 +21,7 @@ struct DelaunayTet {
 struct DelaunayTets {
   /// The given points, and after them the four corners of the start tetrahedron.
   Array<Point3d> points;
-  /// Their neighbours are not filled in.
+  /// Those that are close in space are mostly close in this list. `nb` is not filled in.
   Array<DelaunayTet> tets;
   DelaunayTet startTet;
 

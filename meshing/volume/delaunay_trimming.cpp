@@ -123,18 +123,15 @@ public:
     BoxSearchTree tree(domain);
     for (const int i : missingFaces.Indices()) tree.Insert(missingFaces[i].GetBox(points), i);
 
-    for (int i = 1; i <= tets.Size() && !StopRequested();) {
-      const TetCorners p = Positions(tets[i]);
+    tets.DeleteIf([&](const DelaunayTet& tet) {
+      if (StopRequested()) return true;
+      const TetCorners p = Positions(tet);
       Box3d box(p[0], p[1], p[2]);
       box.AddPoint(p[3]);
       const Vec3d margin = searchMargin * (box.PMax() - box.PMin());
-      const auto meetsTet = [&](int face) { return Intersect(tets[i], missingFaces[face]); };
-      if (tree.AnyIntersecting(box.PMin() - margin, box.PMax() + margin, meetsTet)) {
-        tets.DeleteElement(i);
-      } else {
-        ++i;
-      }
-    }
+      return tree.AnyIntersecting(box.PMin() - margin, box.PMax() + margin,
+                                  [&](int face) { return Intersect(tet, missingFaces[face]); });
+    });
   }
 
   /// The boundary faces, and the gaps left around the missing ones, cut the tetrahedra into regions
@@ -152,9 +149,10 @@ public:
       CollectRegion(seed, visited, region);
       MarkInnerTets(region, inner);
     }
-    for (int i = tets.Size(); i >= 1; --i) {
-      if (!inner.Test(i)) tets.DeleteElement(i);
+    for (const int i : tets.Indices()) {
+      if (!inner.Test(i)) tets[i] = {};
     }
+    tets.DeleteIf([](const DelaunayTet& tet) { return tet.IsDeleted(); });
   }
 
 private:
@@ -181,9 +179,7 @@ private:
 
   void RemoveTetsAt(const BitArray& badPoints) {
     const auto isBad = [&](int point) { return badPoints.Test(point); };
-    for (int i = tets.Size(); i >= 1; --i) {
-      if (std::ranges::any_of(tets[i].pnum, isBad)) tets.DeleteElement(i);
-    }
+    tets.DeleteIf([&](const DelaunayTet& tet) { return std::ranges::any_of(tet.pnum, isBad); });
   }
 
   /// The far points of each two coplanar missing faces with a common edge.

@@ -1,0 +1,99 @@
+#include <benchmark/benchmark.h>
+
+#include "mesh/meshing_parameters.h"
+#include "meshing/optimize/optimize_volume.h"
+#include "meshing/optimize/volume_optimizer.h"
+#include "meshing/volume/mesh_volume.h"
+#include "meshing/volume/meshing3.h"
+#include "tests/support/captured_output.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/shapes.h"
+
+// The stages of volume meshing, apart and together. The argument is the fineness of a ball's
+// surface; the larger one gives about 250,000 tetrahedra.
+
+namespace kelmor {
+namespace {
+
+MeshingParameters WindowDefaults() {
+  MeshingParameters parameters;
+  parameters.optsteps3d = 5;
+  return parameters;
+}
+
+void Delaunay(Mesh& mesh) {
+  mesh.FindOpenElements(1);
+  TerminalPlotStatistics3d statistics;
+  Meshing3 mesher(statistics);
+  for (const int i : mesh.points.Indices()) mesher.AddPoint(mesh.points[i], i);
+  for (const SurfaceElement& face : mesh.openElements) mesher.AddBoundaryElement(face);
+  mesher.Delaunay(mesh, WindowDefaults());
+}
+
+void Fill(Mesh& mesh, bool delaunay) {
+  MeshingParameters parameters = WindowDefaults();
+  parameters.delaunay = delaunay;
+  if (MeshVolume(parameters, mesh) != VolumeResult::Done) mesh.DeleteVolumeElements();
+}
+
+void Nothing(Mesh& /*mesh*/) {}
+void FillWithDelaunay(Mesh& mesh) { Fill(mesh, true); }
+void FillByFrontAlone(Mesh& mesh) { Fill(mesh, false); }
+
+void Optimise(Mesh& mesh) {
+  RemoveIllegalElements(mesh);
+  OptimizeVolume(WindowDefaults(), mesh);
+}
+
+void FillAndOptimise(Mesh& mesh) {
+  FillWithDelaunay(mesh);
+  Optimise(mesh);
+}
+
+template <char letter>
+void Pass(Mesh& mesh) {
+  VolumeOptimizer(mesh).RunPass(letter, VolumeGoal::Quality);
+}
+
+void Volume(benchmark::State& state, void (*prepare)(Mesh&), void (*stage)(Mesh&)) {
+  const ScratchDirectory directory;
+  const CapturedOutput quiet;
+  messageLevel = 0;
+  showDots = false;
+
+  Mesh start = BallSurface(static_cast<int>(state.range(0)));
+  start.CalcLocalH();
+  prepare(start);
+  start.BuildSurfaceTables();
+  double tets = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Mesh mesh = start;
+    state.ResumeTiming();
+    stage(mesh);
+    tets = mesh.volumeElements.Size();
+  }
+  if (tets == 0) state.SkipWithError("the ball was not filled");
+  state.counters["tets"] = tets;
+  state.counters["tets/s"] = {tets, benchmark::Counter::kIsIterationInvariantRate};
+}
+
+void Sizes(benchmark::internal::Benchmark* run) {
+  run->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(Volume, Delaunay, Nothing, Delaunay)->Apply(Sizes);
+BENCHMARK_CAPTURE(Volume, FrontAfterDelaunay, Delaunay, FillByFrontAlone)->Apply(Sizes);
+BENCHMARK_CAPTURE(Volume, FrontAlone, Nothing, FillByFrontAlone)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Volume, Smooth, FillWithDelaunay, Pass<'m'>)->Apply(Sizes);
+BENCHMARK_CAPTURE(Volume, Combine, FillWithDelaunay, Pass<'c'>)->Apply(Sizes);
+BENCHMARK_CAPTURE(Volume, Split, FillWithDelaunay, Pass<'d'>)->Apply(Sizes);
+BENCHMARK_CAPTURE(Volume, SwapEdges, FillWithDelaunay, Pass<'s'>)->Apply(Sizes);
+BENCHMARK_CAPTURE(Volume, SwapFaces, FillWithDelaunay, Pass<'t'>)->Apply(Sizes);
+BENCHMARK_CAPTURE(Volume, Optimise, FillWithDelaunay, Optimise)->Apply(Sizes);
+BENCHMARK_CAPTURE(Volume, Whole, Nothing, FillAndOptimise)->Apply(Sizes);
+
+}  // namespace
+}  // namespace kelmor

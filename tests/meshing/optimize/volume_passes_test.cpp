@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numbers>
+
+#include "foundation/messages/job_status.h"
+#include "mesh/meshing_parameters.h"
+#include "meshing/optimize/element_badness.h"
+#include "meshing/optimize/optimize_volume.h"
+#include "meshing/optimize/volume_optimizer.h"
+#include "meshing/volume/mesh_volume.h"
+#include "tests/support/captured_output.h"
+#include "tests/support/mesh_validator.h"
+#include "tests/support/random_geometry.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/shapes.h"
+
+namespace kelmor {
+namespace {
+
+class VolumePasses : public testing::Test {
+protected:
+  ~VolumePasses() override { multithread.terminate = 0; }
+
+  ScratchDirectory directory;
+  CapturedOutput output;
+};
+
+void RunPass(Mesh& mesh, char letter, VolumeGoal goal = VolumeGoal::Quality) {
+  mesh.BuildSurfaceTables();
+  VolumeOptimizer(mesh).RunPass(letter, goal);
+}
+
+double Badness(const Mesh& mesh) { return TotalBadness(mesh.points, mesh.volumeElements); }
+
+void AddTet(Mesh& mesh, int a, int b, int c, int d) {
+  Element tet(a, b, c, d);
+  tet.index = 1;
+  mesh.AddVolumeElement(tet);
+}
+
+void AddFace(Mesh& mesh, int a, int b, int c) {
+  SurfaceElement face(a, b, c);
+  face.index = 1;
+  mesh.AddSurfaceElement(face);
+}
+
+/// n tetrahedra around the edge from point 1 to point 2, which is the axis of a ring of radius 1.
+/// The ring's points follow. The face has no surface number, so that all points are fixed.
+Mesh Spindle(int n, double halfLength) {
+  Mesh mesh;
+  mesh.AddFaceDescriptor({0, 1, 0, 0});
+  mesh.AddPoint({0, 0, halfLength});
+  mesh.AddPoint({0, 0, -halfLength});
+  for (int k = 0; k < n; ++k) {
+    const double angle = 2 * std::numbers::pi * k / n;
+    const int point = mesh.AddPoint({std::cos(angle), std::sin(angle), 0});
+    const int next = 3 + (k + 1) % n;
+    AddTet(mesh, 1, 2, point, next);
+    AddFace(mesh, 1, point, next);
+    AddFace(mesh, 2, next, point);
+  }
+  return mesh;
+}
+
+bool HasTetWith(const Mesh& mesh, std::initializer_list<int> points) {
+  return std::ranges::any_of(mesh.volumeElements, [&](const Element& tet) {
+    return std::ranges::all_of(points, [&](int p) { return std::ranges::count(tet.Points(), p); });
+  });
+}
+
+/// Moves the inner points at random as far as they go without inverting an element.
+Mesh Shaken(Mesh mesh, unsigned seed) {
+  RandomGeometry random(seed);
+  mesh.BuildSurfaceTables();
+  for (const int i : mesh.points.Indices()) {
+    if (mesh.pointTypes[i] != PointType::Inner) continue;
+    const Point3d start = mesh.points[i];
+    const auto isInverted = [&](const Element& e) { return e.CalcVolume(mesh.points) < 1e-9; };
+    Vec3d step = random.Vec();
+    do {
+      mesh.points[i] = start + (step *= 0.7);
+    } while (std::ranges::any_of(mesh.volumeElements, isInverted));
+  }
+  return mesh;
+}
+
+Mesh Filled(Mesh surface) {
+  MeshingParameters parameters;
+  EXPECT_EQ(MeshVolume(parameters, surface), VolumeResult::Done);
+  return surface;
+}
+
+std::vector<Point3d> SurfaceCorners(const Mesh& mesh) {
+  std::vector<Point3d> corners;
+  for (const SurfaceElement& face : mesh.surfaceElements) {
+    for (const int point : face.Points()) corners.push_back(mesh.points[point]);
+  }
+  return corners;
+}
+
+TEST_F(VolumePasses, NoPassBreaksAMeshOrTouchesItsSurface) {
+  unsigned seed = 0;
+  for (const Mesh& start : {BoxVolumeMesh(4), Filled(BallSurface(4)), Filled(LShapeSurface(3)),
+                            Filled(TwoBoxesSurface(4)), Filled(TorusSurface(8))}) {
+    for (const VolumeGoal goal :
+         {VolumeGoal::Quality, VolumeGoal::SilentQuality, VolumeGoal::Legality}) {
+      Mesh mesh = Shaken(start, ++seed);
+      for (const char letter : std::string_view("tsdcjmcdst")) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", pass " << letter);
+        const int stamp = mesh.timeStamp;
+        RunPass(mesh, letter, goal);
+        ASSERT_THAT(mesh, IsValidVolumeMesh());
+        EXPECT_EQ(SurfaceCorners(mesh), SurfaceCorners(start));
+        EXPECT_NE(mesh.timeStamp, stamp);
+      }
+    }
+  }
+}
+
+TEST_F(VolumePasses, EachPassImprovesAShakenMesh) {
+  const Mesh shaken = Shaken(BoxVolumeMesh(5), 1);
+  for (const char letter : std::string_view("mjcst")) {
+    Mesh mesh = shaken;
+    RunPass(mesh, letter);
+    EXPECT_LT(Badness(mesh), Badness(shaken)) << letter;
+  }
+}
+
+TEST_F(VolumePasses, PrismsAndPyramidsAreLeftAlone) {
+  for (const ElementType type : {ElementType::Prism, ElementType::Pyramid}) {
+    Mesh start = BoxVolumeMesh(3, type);
+    if (type == ElementType::Pyramid) start.points.Last().x += 0.05;
+    for (const char letter : std::string_view("mjcdst")) {
+      Mesh mesh = start;
+      RunPass(mesh, letter);
+      EXPECT_EQ(mesh.points, start.points) << letter;
+      EXPECT_EQ(mesh.volumeElements.Size(), start.volumeElements.Size()) << letter;
+      EXPECT_THAT(mesh, IsValidVolumeMesh()) << letter;
+    }
+  }
+}
+
+TEST_F(VolumePasses, SmoothingBringsBackAPointThatLeftItsStar) {
+  Mesh mesh = BoxVolumeMesh(2);
+  const int centre = mesh.points.Position({0.5, 0.5, 0.5});
+  mesh.points[centre] = {0.5, 0.6, 1.3};
+  RunPass(mesh, 'j');
+  EXPECT_THAT(output.Text(), testing::HasSubstr("el not ok"));
+  RunPass(mesh, 'm');
+  EXPECT_LT(Dist(mesh.points[centre], {0.5, 0.5, 0.5}), 0.01);
+}
+
+TEST_F(VolumePasses, EdgeSwapRemovesALongEdgeAndKeepsAShortOne) {
+  for (const int n : {3, 4, 5, 7}) {
+    SCOPED_TRACE(n);
+    Mesh slim = Spindle(n, 2);
+    // Without its surface, the spindle has no illegal tetrahedra that would decide the matter.
+    const Array<SurfaceElement> surface = std::exchange(slim.surfaceElements, {});
+    RunPass(slim, 's');
+    slim.surfaceElements = surface;
+    EXPECT_THAT(slim, IsValidVolumeMesh());
+    EXPECT_FALSE(HasTetWith(slim, {1, 2}));
+
+    Mesh squat = Spindle(n, 0.3);
+    RunPass(squat, 's');
+    EXPECT_TRUE(n == 3 || HasTetWith(squat, {1, 2}));
+  }
+}
+
+TEST_F(VolumePasses, FaceSwapJoinsCloseApexesUnlessTheElementsAreFixed) {
+  Mesh mesh = Spindle(3, 0.2);
+  mesh.volumeElements.Clear();
+  AddTet(mesh, 3, 4, 5, 2);
+  AddTet(mesh, 5, 4, 3, 1);
+  mesh.BuildSurfaceTables();
+  mesh.elementFixed.Assign(2, 1);
+  VolumeOptimizer(mesh).SwapImprove2(VolumeGoal::Quality);
+  EXPECT_EQ(mesh.volumeElements.Size(), 2);
+  RunPass(mesh, 't');
+  EXPECT_EQ(mesh.volumeElements.Size(), 3);
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+}
+
+TEST_F(VolumePasses, RecoveryGivesUpShapeForAMissingFace) {
+  for (const int n : {3, 4, 6}) {
+    Mesh mesh = Spindle(n, 0.3);
+    mesh.openElements.Append({3, 4, 5});
+    for (const int point : mesh.points.Indices()) mesh.AddLockedPoint(point);
+    mesh.surfaceElements.Clear();
+    RunPass(mesh, 's', VolumeGoal::RecoverFaces);
+    EXPECT_TRUE(HasTetWith(mesh, {3, 4, 5})) << n;
+  }
+}
+
+TEST_F(VolumePasses, RecoveryNeverInvertsATetEvenInPlaceOfAFlatOne) {
+  // Point 4 lies on the axis, which makes two tetrahedra flat. The edge from 3 to 5 passes beyond
+  // it, outside the shell.
+  Mesh mesh = Spindle(4, 1);
+  mesh.points[3] = {1, 0.3, 0};
+  mesh.points[4] = {0, 0, 0};
+  mesh.points[5] = {-1, 0.3, 0};
+  mesh.openElements.Append({3, 5, 6});
+  for (const int point : mesh.points.Indices()) mesh.AddLockedPoint(point);
+  RunPass(mesh, 's', VolumeGoal::RecoverFaces);
+  for (const Element& tet : mesh.volumeElements) EXPECT_GE(tet.CalcVolume(mesh.points), 0);
+}
+
+TEST_F(VolumePasses, CombineCollapsesAShortEdge) {
+  Mesh mesh = BoxVolumeMesh(3);
+  mesh.BuildSurfaceTables();
+  const int inner = mesh.pointTypes.Position(PointType::Inner);
+  mesh.points[inner].x += 0.32;
+  const int before = mesh.points.Size();
+  RunPass(mesh, 'c');
+  EXPECT_LT(mesh.points.Size(), before);
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+  EXPECT_GT(MinDihedralAngle(mesh), 12);
+}
+
+TEST_F(VolumePasses, TetsThatFoldOverTheSurfaceAreSplitAway) {
+  Mesh mesh = Spindle(5, 1);
+  mesh.faceDescriptors[1].surfnr = 1;
+  mesh.BuildSurfaceTables();
+  ASSERT_EQ(mesh.MarkIllegalElements(), 5);
+  RemoveIllegalElements(mesh);
+  EXPECT_EQ(mesh.MarkIllegalElements(), 0);
+  EXPECT_EQ(mesh.points.Size(), 8);
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+}
+
+TEST_F(VolumePasses, RemovalOfIllegalTetsEndsWhenSomeMustStay) {
+  Mesh mesh = TetSurface();
+  AddTet(mesh, 1, 2, 3, 4);
+  if (mesh.volumeElements[1].CalcVolume(mesh.points) < 0)
+    mesh.volumeElements[1].pnum = {2, 1, 3, 4};
+  RemoveIllegalElements(mesh);
+  EXPECT_EQ(mesh.MarkIllegalElements(), 1);
+}
+
+TEST_F(VolumePasses, AStopLeavesTheMeshAsItIs) {
+  const Mesh start = Shaken(BoxVolumeMesh(3), 1);
+  multithread.terminate = 1;
+  for (const char letter : std::string_view("mjcdst")) {
+    Mesh mesh = start;
+    RunPass(mesh, letter);
+    EXPECT_EQ(Badness(mesh), Badness(start)) << letter;
+  }
+}
+
+}  // namespace
+}  // namespace kelmor

@@ -1,0 +1,83 @@
+#include "meshing/volume/mesh_volume.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/messages/job_status.h"
+#include "mesh/meshing_parameters.h"
+#include "meshing/optimize/optimize_volume.h"
+#include "tests/support/captured_output.h"
+#include "tests/support/mesh_validator.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/shapes.h"
+
+namespace kelmor {
+namespace {
+
+using testing::HasSubstr;
+
+class VolumeDriver : public testing::Test {
+protected:
+  ~VolumeDriver() override { multithread.terminate = 0; }
+
+  ScratchDirectory directory;
+  CapturedOutput output;
+  MeshingParameters parameters;
+};
+
+TEST_F(VolumeDriver, RefusesASurfaceWithAHole) {
+  Mesh mesh = TwoBoxesSurface(2);
+  mesh.surfaceElements.DeleteLast();
+  EXPECT_EQ(MeshVolume(parameters, mesh), VolumeResult::InconsistentSurface);
+  EXPECT_THAT(output.Text(), HasSubstr("Surface mesh not consistend"));
+  EXPECT_TRUE(mesh.volumeElements.Empty());
+}
+
+TEST_F(VolumeDriver, FailsOnQuadrilateralsWithoutIdentifiedPoints) {
+  Mesh mesh = BoxSurface(2, {1, 1, 1}, Cells::Quads);
+  EXPECT_EQ(MeshVolume(parameters, mesh), VolumeResult::OpenQuads);
+  EXPECT_THAT(output.Text(), HasSubstr("mesh has still open quads"));
+}
+
+TEST_F(VolumeDriver, GivesUpOnASurfaceThatIsInsideOut) {
+  Mesh mesh = BallSurface(2);
+  for (SurfaceElement& face : mesh.surfaceElements) face.Invert();
+  EXPECT_EQ(MeshVolume(parameters, mesh), VolumeResult::OpenFaces);
+  EXPECT_TRUE(directory.Has("tmp.vol"));
+}
+
+TEST_F(VolumeDriver, AStopIsNoFailure) {
+  multithread.terminate = 1;
+  for (const Cells cells : {Cells::Triangles, Cells::Quads}) {
+    Mesh mesh = BoxSurface(2, {1, 1, 1}, cells);
+    EXPECT_EQ(MeshVolume(parameters, mesh), VolumeResult::Done);
+    EXPECT_TRUE(mesh.volumeElements.Empty());
+  }
+}
+
+TEST_F(VolumeDriver, FillsOnlyWhatIsMissingWhenRunAgain) {
+  Mesh mesh = TwoBoxesSurface(4);
+  ASSERT_EQ(MeshVolume(parameters, mesh), VolumeResult::Done);
+  EXPECT_EQ(parameters.classlimit, 15);
+  EXPECT_EQ(parameters.ruletolerance, 5);
+
+  for (Element& tet : mesh.volumeElements) {
+    if (mesh.points[tet.PNum(1)].x > 1.5) tet.Delete();
+  }
+  ASSERT_EQ(MeshVolume(parameters, mesh), VolumeResult::Done);
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+  EXPECT_NEAR(Volume(mesh, 2), 1, 1e-12);
+}
+
+TEST_F(VolumeDriver, OptimisedCubesAndBallsHaveNoSmallDihedralAngle) {
+  parameters.optsteps3d = 5;
+  for (Mesh mesh : {BoxSurface(4), BoxSurface(9), BallSurface(9), BallSurface(12)}) {
+    ASSERT_EQ(MeshVolume(parameters, mesh), VolumeResult::Done);
+    RemoveIllegalElements(mesh);
+    OptimizeVolume(parameters, mesh);
+    EXPECT_THAT(mesh, IsValidVolumeMesh());
+    EXPECT_GT(MinDihedralAngle(mesh), 12);
+  }
+}
+
+}  // namespace
+}  // namespace kelmor
