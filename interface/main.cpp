@@ -37,6 +37,7 @@ bool InitInterpreter(Tcl_Interp* interp) {
   if (Tcl_Init(interp) != TCL_OK) return fail("Tcl_Init");
   if (Tk_Init(interp) != TCL_OK) return fail("Tk_Init");
   if (Tix_Init(interp) != TCL_OK || !InitCommandPackage(interp)) return fail("Tix_Init");
+  if (!Kl_Vis_Init(interp)) return fail("Kl_Vis_Init");
   Tcl_StaticPackage(interp, "Tk", Tk_Init, Tk_SafeInit);
   return true;
 }

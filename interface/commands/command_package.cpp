@@ -33,6 +33,8 @@ bool InitCommandPackage(Tcl_Interp* interp) {
            MeshSizeCommands,
            ParameterCommands,
            ViewCommands,
+           MeshDoctorCommands,
+           SolutionCommands,
        }) {
     RegisterCommands(interp, table());
   }

@@ -7,7 +7,9 @@
 #include "interface/views/geometry/planar_view.h"
 #include "interface/views/geometry/special_points_view.h"
 #include "interface/views/geometry/surface_meshing_view.h"
+#include "interface/views/mesh/mesh_doctor_view.h"
 #include "interface/views/mesh/mesh_view.h"
+#include "interface/views/solution/solution_view.h"
 #include "interface/views/vis_parameters.h"
 
 namespace kelmor {
@@ -23,9 +25,11 @@ VisualScene& GeometryView() {
 
 VisualScene& ViewNamed(std::string_view name) {
   if (name == "geometry") return GeometryView();
+  if (name == "mesh" && meshDoctorActive) return meshDoctorView;
   if (name == "mesh") return meshView;
   if (name == "surfmeshing") return surfaceMeshingView;
   if (name == "specpoints") return specialPointsView;
+  if (name == "solution") return solutionView;
   return plainView;
 }
 

@@ -57,7 +57,7 @@ void DrawBadElements(const Mesh& mesh) {
     if (shown && !element.IsDeleted()) EmitFaces(mesh, element, triangles);
   }
   for (const SurfaceElement& element : mesh.surfaceElements) {
-    if (element.overlapFlag && !element.IsDeleted()) EmitSurfaceElement(mesh, element);
+    if (element.overlapFlag && !element.IsDeleted()) EmitSurfaceElement(mesh.points, element);
   }
 }
 
@@ -69,7 +69,7 @@ void DrawBadElementLines(const Mesh& mesh) {
     if (element.flags.bad && element.NumCorners() == 4) EmitLine({}, mesh.points[element.PNum(1)]);
     if (std::ranges::count(element.Points(), visParameters.centerpoint) > 0) {
       PrintDrawnElement(i, element);
-      EmitEdges(mesh, element);
+      EmitEdges(mesh.points, element);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "interface/views/mesh/mesh_drawing.h"
 
 #include <array>
+#include <span>
 
 #include "interface/views/drawing/opengl.h"
 
@@ -20,47 +21,50 @@ std::span<const NodeTriple> SplitOf(const SurfaceElement& element) {
 }
 
 /// The edges of a second-order element, whose middle nodes follow its corners in this order.
-void EmitCurvedEdges(const Mesh& mesh, std::span<const int> nodes,
+void EmitCurvedEdges(const Array<Point3d>& points, std::span<const int> nodes,
                      std::span<const std::array<int, 2>> edges) {
   std::size_t middle = nodes.size() - edges.size();
   for (const std::array<int, 2>& ends : edges) {
-    for (const int end : ends) EmitLine(mesh.points[nodes[end - 1]], mesh.points[nodes[middle]]);
+    for (const int end : ends) EmitLine(points[nodes[end - 1]], points[nodes[middle]]);
     ++middle;
   }
 }
 
 }  // namespace
 
-Vec3d PolygonNormal(std::span<const Point3d> corners) {
-  const Point3d opposite = corners.size() == 4 ? Center(corners[2], corners[3]) : corners[2];
-  return Cross(corners[1] - corners[0], opposite - corners[0]);
-}
-
-void EmitSurfaceElement(const Mesh& mesh, const SurfaceElement& element,
+void EmitSurfaceElement(const Array<Point3d>& points, const SurfaceElement& element,
                         const std::function<void(int)>& beforeVertex) {
-  const auto at = [&](int node) { return mesh.points[element.PNum(node)]; };
+  const auto at = [&](int node) { return points[element.PNum(node)]; };
   for (const NodeTriple& nodes : SplitOf(element)) {
     // The halves of a quadrilateral share one normal, so that no crease shows between them.
-    EmitNormal(element.np == 4
-                   ? PolygonNormal(std::array{at(1), at(2), at(3), at(4)})
-                   : PolygonNormal(std::array{at(nodes[0]), at(nodes[1]), at(nodes[2])}));
+    const Point3d third = element.np == 4 ? Center(at(3), at(4)) : at(nodes[2]);
+    const NodeTriple& base = element.np == 4 ? quadSplit[0] : nodes;
+    EmitNormal(Cross(at(base[1]) - at(base[0]), third - at(base[0])));
     for (const int node : nodes) {
-      if (beforeVertex) beforeVertex(element.PNum(node));
+      if (beforeVertex) beforeVertex(node);
       EmitVertex(at(node));
     }
   }
 }
 
-void EmitOutline(const Mesh& mesh, const SurfaceElement& element) {
-  if (element.np == 6) return EmitCurvedEdges(mesh, element.Points(), triangleEdges);
+void EmitOutline(const Array<Point3d>& points, const SurfaceElement& element) {
+  if (element.np == 6) return EmitCurvedEdges(points, element.Points(), triangleEdges);
   for (int i = 1; i <= element.np; ++i) {
-    EmitLine(mesh.points[element.PNum(i)], mesh.points[element.PNumMod(i + 1)]);
+    EmitLine(points[element.PNum(i)], points[element.PNumMod(i + 1)]);
   }
 }
 
-void EmitEdges(const Mesh& mesh, const Element& element) {
-  if (element.type == ElementType::Tet10) return EmitCurvedEdges(mesh, element.Points(), tetEdges);
-  for (int i = 1; i <= element.NumFaces(); ++i) EmitOutline(mesh, element.GetFace(i));
+void EmitEdges(const Array<Point3d>& points, const Element& element) {
+  if (element.type == ElementType::Tet10)
+    return EmitCurvedEdges(points, element.Points(), tetEdges);
+  for (int i = 1; i <= element.NumFaces(); ++i) EmitOutline(points, element.GetFace(i));
+}
+
+void DrawOutlines(const Mesh& mesh, const ElementFilter& shown) {
+  const Primitives lines(GL_LINES);
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    if (Passes(element, shown)) EmitOutline(mesh.points, element);
+  }
 }
 
 void DrawSegments(const Mesh& mesh, const std::function<LineStyle(int)>& style) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <span>
 
 #include "interface/views/drawing/color_map.h"
 #include "mesh/mesh.h"
@@ -11,16 +10,23 @@
 
 namespace kelmor {
 
-/// The right-hand normal of a triangle or quadrilateral, given by its corners; not normalised.
-Vec3d PolygonNormal(std::span<const Point3d> corners);
+/// An empty filter passes all.
+using ElementFilter = std::function<bool(const SurfaceElement&)>;
 
-/// As `GL_TRIANGLES` with their normals. `beforeVertex`, if any, is told each point number.
-void EmitSurfaceElement(const Mesh& mesh, const SurfaceElement& element,
+inline bool Passes(const SurfaceElement& element, const ElementFilter& filter) {
+  return !element.IsDeleted() && (!filter || filter(element));
+}
+
+/// As `GL_TRIANGLES` with their normals. `beforeVertex`, if any, is told each local node number.
+void EmitSurfaceElement(const Array<Point3d>& points, const SurfaceElement& element,
                         const std::function<void(int)>& beforeVertex = {});
 /// Its sides, through their middle nodes, as `GL_LINES`.
-void EmitOutline(const Mesh& mesh, const SurfaceElement& element);
+void EmitOutline(const Array<Point3d>& points, const SurfaceElement& element);
 /// Its edges, through their middle nodes, as `GL_LINES`.
-void EmitEdges(const Mesh& mesh, const Element& element);
+void EmitEdges(const Array<Point3d>& points, const Element& element);
+
+/// The sides of the surface elements, in the current colour.
+void DrawOutlines(const Mesh& mesh, const ElementFilter& shown = {});
 
 struct LineStyle {
   Color color;

@@ -2,8 +2,8 @@
 
 #include "foundation/messages/job_status.h"
 #include "interface/views/drawing/opengl.h"
-#include "interface/views/mesh/mesh_drawing.h"
 #include "interface/views/mesh/mesh_extent.h"
+#include "interface/views/vis_parameters.h"
 
 namespace kelmor {
 namespace {
@@ -35,18 +35,33 @@ void MeshScene::FitToMesh(const Mesh& mesh, ZoomMode zoom, int centerPoint) {
   fittedDuringJob = jobRunning;
 }
 
-PickResult MeshScene::PickSurfaceElement(const Mesh& mesh, int x, int y,
+PickResult MeshScene::PickSurfaceElement(const Mesh& mesh, int x, int y, Clipping clipping,
                                          const ElementFilter& shown) const {
   if (mesh.timeStamp != viewStamp) return {};
   return Pick(x, y, [&] {
-    ApplyClippingPlane();
+    if (clipping == Clipping::Applied) ApplyClippingPlane();
     for (const int i : mesh.surfaceElements.Indices()) {
       const SurfaceElement& element = mesh.surfaceElements[i];
-      if (element.IsDeleted() || !shown(element)) continue;
+      if (!Passes(element, shown)) continue;
       glLoadName(i);
       const Primitives triangles(GL_TRIANGLES);
-      EmitSurfaceElement(mesh, element);
+      EmitSurfaceElement(mesh.points, element);
     }
+  });
+}
+
+Array<double> MeshScene::SizesToShow(const Mesh& mesh) {
+  Array<double> sizes;
+  if (!visParameters.colormeshsize) return sizes;
+  for (const Point3d& p : mesh.points) sizes.Append(mesh.GetH(p));
+  return sizes;
+}
+
+void MeshScene::EmitColoredBySize(const Mesh& mesh, const SurfaceElement& element,
+                                  const Array<double>& sizes, const ValueRange& range) const {
+  EmitSurfaceElement(mesh.points, element, [&](int node) {
+    const int point = element.PNum(node);
+    if (!sizes.Empty()) SetColorForValue(sizes[point], range);
   });
 }
 

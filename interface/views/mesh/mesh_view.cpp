@@ -56,13 +56,6 @@ bool IsShown(const SurfaceElement& element, const std::optional<Array<int>>& vic
   return true;
 }
 
-/// The local mesh size at each point. It can change without a new time stamp.
-Array<double> SizesAtPoints(const Mesh& mesh) {
-  Array<double> sizes;
-  for (const Point3d& p : mesh.points) sizes.Append(mesh.GetH(p));
-  return sizes;
-}
-
 ValueRange SizeRange(const Array<double>& sizes) {
   if (sizes.Empty()) return sizeRangeOfEmptyMesh;
   const auto [smallest, largest] = std::minmax_element(sizes.begin(), sizes.end());
@@ -78,7 +71,7 @@ void DrawDomainSurface(const Mesh& mesh, int domain) {
     const FaceDescriptor& face = mesh.faceDescriptors[element.index];
     if (face.domin != domain && face.domout != domain) continue;
     if (face.domin != domain) element.Reverse();
-    EmitSurfaceElement(mesh, element);
+    EmitSurfaceElement(mesh.points, element);
   }
 }
 
@@ -89,12 +82,12 @@ void DrawHull(const Mesh& mesh, const std::vector<HullFace>& hull, const VolumeK
     const Primitives triangles(GL_TRIANGLES);
     for (const HullFace& face : hull) {
       EmitColor(kind.color.value_or(DomainColor(face.index)));
-      EmitSurfaceElement(mesh, face);
+      EmitSurfaceElement(mesh.points, face);
     }
   }
   UseFlatColor(colors::black);
   const Primitives lines(GL_LINES);
-  for (const HullFace& face : hull) EmitOutline(mesh, face);
+  for (const HullFace& face : hull) EmitOutline(mesh.points, face);
 }
 
 }  // namespace
@@ -112,7 +105,7 @@ void VisualSceneMesh::Draw() {
   if (!mesh) return DrawEmptyPicture();
   Rebuild(ZoomMode::Keep);
 
-  const Array<double> sizes = visParameters.colormeshsize ? SizesAtPoints(*mesh) : Array<double>();
+  const Array<double> sizes = SizesToShow(*mesh);
   DrawPicture([&] {
     ApplyClippingPlane();
     if (visParameters.drawfilledtrigs) DrawSurface(*mesh, sizes);
@@ -120,7 +113,7 @@ void VisualSceneMesh::Draw() {
     if (visParameters.drawbadels) DrawBadElements(*mesh);
     if (visParameters.drawdomainsurf != 0) DrawDomainSurface(*mesh, visParameters.drawdomainsurf);
     DrawVolumeElements(*mesh);
-    if (visParameters.drawoutline) DrawOutlines(*mesh);
+    if (visParameters.drawoutline) DrawWireframe(*mesh);
 
     LiftOffSurface();
     if (visParameters.drawidentified) DrawIdentifiedPoints(*mesh);
@@ -139,7 +132,7 @@ void VisualSceneMesh::MouseDblClick(int x, int y) {
   if (!mesh) return;
   const Vicinity vicinity = CurrentVicinity();
   const auto shown = [&](const SurfaceElement& element) { return IsShown(element, vicinity); };
-  selection.Pick(*mesh, PickSurfaceElement(*mesh, x, y, shown).name);
+  selection.Pick(*mesh, PickSurfaceElement(*mesh, x, y, Clipping::Applied, shown).name);
 }
 
 MeshSelection& VisualSceneMesh::SelectionIn(const Mesh& mesh) {
@@ -147,35 +140,26 @@ MeshSelection& VisualSceneMesh::SelectionIn(const Mesh& mesh) {
   return selection;
 }
 
-/// Coloured by `sizes`, unless that is empty.
 void VisualSceneMesh::DrawSurface(const Mesh& mesh, const Array<double>& sizes) {
   FillInLayer(surfaceLayer);
   UseVertexColors();
   const Vicinity vicinity = CurrentVicinity();
   filledList.Draw({mesh.timeStamp, vicinity, selection.face, sizes}, [&] {
     const ValueRange range = SizeRange(sizes);
-    std::function<void(int)> colorBySize;
-    if (!sizes.Empty()) colorBySize = [&](int point) { SetColorForValue(sizes[point], range); };
-
     const Primitives triangles(GL_TRIANGLES);
     for (const SurfaceElement& element : mesh.surfaceElements) {
       if (!IsShown(element, vicinity)) continue;
       EmitColor(element.index == selection.face ? colors::red : colors::green);
-      EmitSurfaceElement(mesh, element, colorBySize);
+      EmitColoredBySize(mesh, element, sizes, range);
     }
   });
 }
 
-void VisualSceneMesh::DrawOutlines(const Mesh& mesh) {
-  // With nothing filled behind them, black lines would vanish on a black background.
-  const bool filled = visParameters.drawfilledtrigs || visParameters.drawtets;
-  UseFlatColor(filled ? colors::black : Foreground());
+void VisualSceneMesh::DrawWireframe(const Mesh& mesh) {
+  UseFlatColor(OutlineColor(visParameters.drawfilledtrigs || visParameters.drawtets));
   const Vicinity vicinity = CurrentVicinity();
   outlineList.Draw({mesh.timeStamp, vicinity}, [&] {
-    const Primitives lines(GL_LINES);
-    for (const SurfaceElement& element : mesh.surfaceElements) {
-      if (IsShown(element, vicinity)) EmitOutline(mesh, element);
-    }
+    DrawOutlines(mesh, [&](const SurfaceElement& element) { return IsShown(element, vicinity); });
   });
 }
 

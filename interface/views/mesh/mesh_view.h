@@ -26,7 +26,7 @@ private:
   using Vicinity = std::optional<Array<int>>;
 
   void DrawSurface(const Mesh& mesh, const Array<double>& sizes);
-  void DrawOutlines(const Mesh& mesh);
+  void DrawWireframe(const Mesh& mesh);
   void DrawVolumeElements(const Mesh& mesh);
   void DrawEdges(const Mesh& mesh) const;
 
