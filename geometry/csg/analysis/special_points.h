@@ -11,6 +11,9 @@ class CsgModel;
 
 /// A point from which an edge can be traced, with the direction in which that edge leaves it.
 struct SpecialPoint {
+  /// Two are one when both their positions and their directions are closer than this.
+  static constexpr double sameDistance = 1e-4;
+
   bool HasSurfaces(int a, int b) const { return (s1 == a && s2 == b) || (s1 == b && s2 == a); }
 
   Point3d p;

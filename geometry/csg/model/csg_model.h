@@ -3,11 +3,10 @@
 #include <atomic>
 #include <deque>
 #include <iosfwd>
-#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "foundation/containers/array.h"
@@ -163,8 +162,7 @@ private:
   /// Null, or missing at the end, for the entries that have not been triangulated.
   Array<std::unique_ptr<TriangleApproximation>> triangleApproximations;
   Box3d boundingBox;
-  std::map<std::pair<int, int>, RelativeOrientation> identicalPairs;  ///< Smaller number first.
-  Array<int> identicMap;
+  Array<int> identicMap;  ///< See `Representative`.
 };
 
 }  // namespace kelmor

@@ -7,6 +7,9 @@ namespace kelmor {
 class CsgModel;
 class Solid;
 
+/// Within an expression, a name is a run of letters and digits.
+bool IsExpressionNameCharacter(char c);
+
 /// Reads an expression of the model's named solids, "NOT", "AND", "OR" (binding in that order) and
 /// parentheses from the start of `text`, and leaves in `text` what follows it.
 ///

@@ -29,6 +29,9 @@ struct PrimitiveData {
 /// A solid bounded by surfaces that are numbered from 1.
 class Primitive {
 public:
+  /// A radius, normal or axis shorter than this defines no surface.
+  static constexpr double smallestLength = 1e-30;
+
   virtual ~Primitive() = default;
   Primitive(const Primitive&) = delete;
   Primitive& operator=(const Primitive&) = delete;
@@ -75,6 +78,10 @@ protected:
 
   /// Whether there are `count` numbers, each small enough for its square to be computed with.
   static bool AreCoefficients(std::span<const double> numbers, std::size_t count);
+  /// The point whose coordinates begin at `offset`.
+  static Point3d PointAt(std::span<const double> numbers, std::size_t offset) {
+    return {numbers[offset], numbers[offset + 1], numbers[offset + 2]};
+  }
 
 private:
   struct SurfaceUse {

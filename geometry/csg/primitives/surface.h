@@ -90,6 +90,9 @@ public:
   int boundaryCondition = noBoundaryCondition;  ///< Given to the faces on this surface.
 
 protected:
+  /// Where a point of the far side is put, well out of the reach of every meshing rule.
+  static constexpr Point2d hiddenPlanePoint{1e8, 1e9};
+
   /// Sets the frame from its two points and its unit normal.
   void SetFrame(const Point3d& a, const Point3d& b, const Vec3d& normal);
   Point3d PointOfFramePlane(const Point2d& planePoint, double h) const;

@@ -1,0 +1,59 @@
+#include "geometry/csg/analysis/extent.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "geometry/csg/model/csg_model.h"
+
+namespace kelmor {
+
+namespace {
+
+constexpr double leastFarDistance = 10000;
+constexpr double boundaryEps = 1e-6;
+constexpr int mostBoxesPerSide = 5000;
+
+std::optional<Point3d> PointOfEntry(const TopLevelEntry& entry, const SubdivBox3d& box) {
+  Point3d p = box.c;
+  if (entry.surface) entry.surface->ProjectPoint(p);
+  const Location wanted = entry.surface ? Location::Boundary : Location::Inside;
+  if (Dist(p, box.c) <= box.diam && entry.solid->ClassifyPoint(p, boundaryEps) == wanted) return p;
+  return std::nullopt;
+}
+
+/// Searches a square that lies across the axis, large boxes first.
+std::optional<Point3d> FindPointOnSquare(const TopLevelEntry& entry, const Box3d& square, int axis) {
+  std::deque<SubdivBox3d> boxes{SubdivBox3d(square)};
+  for (int count = 0; count < mostBoxesPerSide && !boxes.empty(); ++count) {
+    const SubdivBox3d box = boxes.front();
+    boxes.pop_front();
+    const Location location = entry.solid->ClassifyBox(box);
+    if (location == Location::Outside) continue;
+    if (const auto p = PointOfEntry(entry, box)) return p;
+    if (location == Location::Inside) continue;
+    for (int bits = 0; bits < 8; ++bits) {
+      if ((bits & (1 << (axis - 1))) == 0) boxes.push_back(box.GetSubBox(bits + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+double FarDistance(const CsgModel& model) {
+  return std::max(leastFarDistance, 3 * model.MaxSize());
+}
+
+std::optional<Point3d> FindPointOnCube(const TopLevelEntry& entry, double halfEdge) {
+  for (int axis = 1; axis <= 3; ++axis) {
+    for (const double position : {-halfEdge, halfEdge}) {
+      Point3d low(-halfEdge, -halfEdge, -halfEdge);
+      Point3d high(halfEdge, halfEdge, halfEdge);
+      low.X(axis) = high.X(axis) = position;
+      if (const auto p = FindPointOnSquare(entry, {low, high}, axis)) return p;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace kelmor

@@ -1,0 +1,73 @@
+#include "geometry/csg/analysis/face_probe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/csg/analysis/surface_intersection.h"
+#include "geometry/csg/model/csg_model.h"
+
+namespace kelmor {
+
+namespace {
+
+constexpr double surfaceNearMargin = 1e-5;
+constexpr double onSurfaceDistance = 1e-6;
+constexpr double tangentCosine = 1e-4;
+
+// The probe leaves the vertex, then the edge, then the face, each time by this part of the step
+// before. So it resolves corners and wedges down to about half a degree.
+constexpr double stepRatio = 0.01;
+// Small against the thinnest brick, and large enough for two tangent surfaces to have parted.
+constexpr double longestStepIntoFace = 1e-4;
+
+}  // namespace
+
+FaceProbe::FaceProbe(const CsgModel& csgModel, const Solid& tangential, const Point3d& p)
+    : model(csgModel), solid(tangential) {
+  GetSurfacesInBox(solid, Enlarged(Box3d(p), surfaceNearMargin), surfaces);
+}
+
+SolidSide FaceProbe::SideAt(int surface, const Point3d& q, double reach) const {
+  // The step must clear the twins of this surface, and stop short of every other.
+  double longest = stepRatio * reach;
+  double shortest = 0;
+  for (const int other : surfaces) {
+    const double distance = std::abs(DistanceEstimate(*model.GetSurface(other), q));
+    if (model.AreIdenticSurfaces(other, surface)) {
+      shortest = std::max(shortest, 2 * distance);
+    } else {
+      longest = std::min(longest, 0.5 * distance);
+    }
+  }
+  const Vec3d step = std::max(longest, shortest) * model.GetSurface(surface)->UnitNormal(q);
+  const bool behind = solid.ContainsPoint(q - step, 0);
+  const bool inFront = solid.ContainsPoint(q + step, 0);
+  if (behind == inFront) return SolidSide::None;
+  return behind ? SolidSide::Inner : SolidSide::Outer;
+}
+
+Array<FaceAtEdge> FaceProbe::FacesAt(const Point3d& q, const Vec3d& t, double clearance) const {
+  const double reach = std::min(stepRatio * clearance, longestStepIntoFace);
+  Array<FaceAtEdge> faces;
+  Array<int> tried;
+  for (const int member : surfaces) {
+    const int number = model.Representative(member);
+    const Surface& surface = *model.GetSurface(number);
+    if (tried.Contains(number) || std::abs(DistanceEstimate(surface, q)) > onSurfaceDistance ||
+        std::abs(surface.UnitNormal(q) * t) > tangentCosine) {
+      continue;
+    }
+    tried.Append(number);
+
+    const Vec3d left = LeftOf(t, surface.UnitNormal(q));
+    for (const bool reversed : {false, true}) {
+      Point3d inFace = q + (reversed ? -reach : reach) * left;
+      surface.ProjectPoint(inFace);
+      const SolidSide side = SideAt(number, inFace, reach);
+      if (side != SolidSide::None) faces.Append({number, reversed, side});
+    }
+  }
+  return faces;
+}
+
+}  // namespace kelmor

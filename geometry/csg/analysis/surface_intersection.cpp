@@ -1,0 +1,270 @@
+#include "geometry/csg/analysis/surface_intersection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "foundation/geometry/small_solvers.h"
+#include "foundation/messages/messages.h"
+
+namespace kelmor {
+
+namespace {
+
+// Kantorovich's theorem asks for 1/2; the rest keeps the arc in the box nearly straight.
+constexpr double convergenceBound = 0.1;
+constexpr double newtonTolerance = 1e-12;
+constexpr double unconvergedStep = 1e-10;
+
+// For unit normals: the least determinant to solve with, and the largest that counts as flat.
+constexpr double regularDeterminant = 1e-8;
+constexpr double crossEps = 1e-6;
+// Cosines from which two normals give no curve to converge to, and count as touching.
+constexpr double parallelCosine = 0.99999999;
+constexpr double touchingCosine = 0.999999;
+constexpr double touchingSine = 1e-4;
+
+// Covers the rounding of a function value, as a distance.
+constexpr double missMargin = 1e-9;
+// A tangent component that merely trembles around 0 turns nothing.
+constexpr double turnThreshold = 1e-14;
+// Two branches part when the principal gaps in curvature differ in sign by this ratio at least.
+constexpr double saddleRatio = 1e-6;
+constexpr double branchPointGap = 1e-9;
+
+Vec3d Apply(const Matrix3& m, const Vec3d& v) { return {m[0] * v, m[1] * v, m[2] * v}; }
+
+double Norm(const Matrix3& m) { return std::sqrt(m[0].Length2() + m[1].Length2() + m[2].Length2()); }
+
+bool AreParallel(const Vec3d& a, const Vec3d& b, double cosine) {
+  return (a * b) * (a * b) >= cosine * cosine * a.Length2() * b.Length2();
+}
+
+/// A weighted sum of surface functions. It vanishes wherever they all do, and with weights that
+/// cancel the gradients it shows a gap between surfaces that are nearly parallel.
+class Combination {
+public:
+  Combination& Add(double weight, const SurfaceSample& sample) {
+    value += weight * sample.value;
+    gradient.Add(weight, sample.gradient);
+    for (int row = 0; row < 3; ++row) hessian[row].Add(weight, sample.hessian[row]);
+    scale += std::abs(weight) * sample.gradient.Length();
+    return *this;
+  }
+
+  bool HasNoZeroWithin(double radius) const {
+    return std::abs(value) >
+           radius * (gradient.Length() + 0.5 * radius * Norm(hessian)) + missMargin * scale;
+  }
+
+private:
+  double value = 0;
+  Vec3d gradient;
+  Matrix3 hessian;
+  double scale = 0;
+};
+
+/// Takes the steps that `stepAt` gives, one more after the first negligible one, and none after
+/// a singular matrix. Returns the last step.
+template <typename StepFunction>
+Vec3d Newton(Point3d& x, int mostSteps, const StepFunction& stepAt) {
+  Vec3d last;
+  bool converged = false;
+  for (int i = 0; i < mostSteps; ++i) {
+    const std::optional<Vec3d> step = stepAt(x);
+    if (!step) break;
+    last = *step;
+    x -= last;
+    if (converged) break;
+    converged = last.Length() < newtonTolerance;
+  }
+  return last;
+}
+
+std::optional<Vec3d> SolveRows(Vec3d row1, Vec3d row2, Vec3d row3, const Vec3d& rhs) {
+  const double det = Determinant(row1, row2, row3);
+  if (det == 0) return std::nullopt;
+  return (rhs.x * Cross(row2, row3) + rhs.y * Cross(row3, row1) + rhs.z * Cross(row1, row2)) / det;
+}
+
+/// Newton's method for the point of the curve at which its tangent has no part along the axis.
+std::optional<Point3d> SolveExtremal(const Surface& s1, const Surface& s2, int axis, Point3d y) {
+  Vec3d unit;
+  unit.X(axis) = 1;
+  const Vec3d lastStep = Newton(y, 50, [&](const Point3d& x) {
+    const Vec3d g1 = s1.Gradient(x);
+    const Vec3d g2 = s2.Gradient(x);
+    const Vec3d slope =
+        Apply(s1.Hessian(x), Cross(g2, unit)) + Apply(s2.Hessian(x), Cross(unit, g1));
+    return SolveRows(g1, g2, slope, {s1.Value(x), s2.Value(x), Cross(g1, g2) * unit});
+  });
+  if (!(lastStep.Length() <= unconvergedStep)) {
+    *debugOut << "Error: extremum Newton not convergent\ndir = " << axis << "\np = " << y
+              << "\nx = " << lastStep << '\n';
+  }
+  // Any point of the curve serves to find it, so one that has not settled is only put back on it.
+  ProjectToEdge(s1, s2, y);
+  return IsFinite(y) ? std::optional(y) : std::nullopt;
+}
+
+/// The second derivatives of s2's function along s1, in an orthonormal tangent frame (a, b).
+struct GapCurvature {
+  GapCurvature(const Surface& s1, const Surface& s2, const Point3d& p) {
+    const Vec3d g1 = s1.Gradient(p);
+    a = g1.GetNormal();
+    b = Cross(g1, a).Normalized();
+    const double multiplier = (s2.Gradient(p) * g1) / g1.Length2();
+    const auto bend = [&](const Vec3d& v) {
+      return Apply(s2.Hessian(p), v) - multiplier * Apply(s1.Hessian(p), v);
+    };
+    aa = a * bend(a);
+    ab = a * bend(b);
+    bb = b * bend(b);
+    scale = Norm(s2.Hessian(p)) + std::abs(multiplier) * Norm(s1.Hessian(p));
+  }
+
+  double Det() const { return aa * bb - ab * ab; }
+  bool IsSaddle() const { return Det() < -saddleRatio * scale * scale; }
+
+  Vec3d a;
+  Vec3d b;
+  double aa;
+  double ab;
+  double bb;
+  double scale;
+};
+
+}  // namespace
+
+SurfaceSample::SurfaceSample(const Surface& sampled, const Point3d& p)
+    : surface(&sampled),
+      value(sampled.Value(p)),
+      gradient(sampled.Gradient(p)),
+      hessian(sampled.Hessian(p)),
+      hessianNorm(Norm(hessian)) {}
+
+bool PairMisses(const SurfaceSample& a, const SurfaceSample& b, double radius) {
+  const double ab = a.gradient * b.gradient;
+  return Combination().Add(b.gradient.Length2(), a).Add(-ab, b).HasNoZeroWithin(radius) ||
+         Combination().Add(a.gradient.Length2(), b).Add(-ab, a).HasNoZeroWithin(radius);
+}
+
+bool TripleMisses(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c,
+                  double radius) {
+  const Vec3d bc = Cross(b.gradient, c.gradient);
+  const Vec3d ca = Cross(c.gradient, a.gradient);
+  const Vec3d ab = Cross(a.gradient, b.gradient);
+  for (int k = 1; k <= 3; ++k) {
+    if (Combination().Add(bc.X(k), a).Add(ca.X(k), b).Add(ab.X(k), c).HasNoZeroWithin(radius)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PairConverges(const SurfaceSample& a, const SurfaceSample& b, double radius) {
+  if (AreParallel(a.gradient, b.gradient, parallelCosine)) return false;
+  const Vec3d t = Cross(a.gradient, b.gradient);
+  const Vec3d dualA = Cross(b.gradient, t) / t.Length2();
+  const Vec3d dualB = Cross(t, a.gradient) / t.Length2();
+  const double step = (a.value * dualA + b.value * dualB).Length();
+  const double bending = dualA.Length() * a.hessianNorm + dualB.Length() * b.hessianNorm;
+  return bending * std::max(step, radius) < convergenceBound;
+}
+
+bool TripleConverges(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c,
+                     double radius) {
+  const double det = Determinant(a.gradient, b.gradient, c.gradient);
+  if (std::abs(det) <=
+      regularDeterminant * a.gradient.Length() * b.gradient.Length() * c.gradient.Length()) {
+    return false;
+  }
+  const Vec3d dualA = Cross(b.gradient, c.gradient) / det;
+  const Vec3d dualB = Cross(c.gradient, a.gradient) / det;
+  const Vec3d dualC = Cross(a.gradient, b.gradient) / det;
+  const double step = (a.value * dualA + b.value * dualB + c.value * dualC).Length();
+  const double bending = dualA.Length() * a.hessianNorm + dualB.Length() * b.hessianNorm +
+                         dualC.Length() * c.hessianNorm;
+  return bending * std::max(step, radius) < convergenceBound;
+}
+
+bool PairDegenerate(const Surface& s1, const Surface& s2, const SubdivBox3d& box) {
+  bool touching = false;
+  Point3d point = box.c;
+  Newton(point, 20, [&](const Point3d& x) -> std::optional<Vec3d> {
+    if (Dist(x, box.c) > box.diam) return std::nullopt;
+    const Vec3d g1 = s1.Gradient(x);
+    const Vec3d g2 = s2.Gradient(x);
+    touching = AreParallel(g1, g2, touchingCosine);
+    if (touching) return std::nullopt;
+    return SolveRows(g1, g2, Cross(g1, g2), {s1.Value(x), s2.Value(x), 0});
+  });
+  return touching;
+}
+
+bool TripleDegenerate(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c) {
+  return a.gradient.Length() * b.gradient.Length() * c.gradient.Length() * crossEps >
+         std::abs(Determinant(a.gradient, b.gradient, c.gradient));
+}
+
+bool SurfacesTouch(const Surface& s1, const Surface& s2, const Point3d& p) {
+  return Cross(s1.Gradient(p).Normalized(), s2.Gradient(p).Normalized()).Length() < touchingSine;
+}
+
+Point3d SolveTriple(const Surface& s1, const Surface& s2, const Surface& s3, Point3d x) {
+  Newton(x, 10, [&](const Point3d& p) {
+    return SolveRows(s1.Gradient(p), s2.Gradient(p), s3.Gradient(p),
+                     {s1.Value(p), s2.Value(p), s3.Value(p)});
+  });
+  return x;
+}
+
+std::optional<Point3d> ExtremalCandidate(const Surface& s1, const Surface& s2, const Point3d& x,
+                                         int axis, double radius) {
+  // Within the radius the tangent turns by less than this, so a larger component keeps its sign.
+  const Vec3d t = EdgeTangent(s1, s2, x);
+  if (std::abs(t.X(axis)) > 2 * convergenceBound) return std::nullopt;
+
+  const auto componentAt = [&](Point3d p) {
+    ProjectToEdge(s1, s2, p);
+    return EdgeTangent(s1, s2, p).X(axis);
+  };
+  if (componentAt(x + radius * t) * componentAt(x - radius * t) >= -turnThreshold) {
+    return std::nullopt;
+  }
+  return SolveExtremal(s1, s2, axis, x);
+}
+
+std::optional<Point3d> SolveBranchPoint(const Surface& s1, const Surface& s2, Point3d x) {
+  s1.ProjectPoint(x);
+  Newton(x, 20, [&](const Point3d& p) -> std::optional<Vec3d> {
+    const GapCurvature gap(s1, s2, p);
+    if (!gap.IsSaddle()) return std::nullopt;
+    const double slopeA = s2.Gradient(p) * gap.a;
+    const double slopeB = s2.Gradient(p) * gap.b;
+    Point3d next = p - ((gap.bb * slopeA - gap.ab * slopeB) / gap.Det()) * gap.a -
+                   ((gap.aa * slopeB - gap.ab * slopeA) / gap.Det()) * gap.b;
+    s1.ProjectPoint(next);
+    return p - next;
+  });
+  const bool found = std::abs(DistanceEstimate(s2, x)) < branchPointGap &&
+                     SurfacesTouch(s1, s2, x) && GapCurvature(s1, s2, x).IsSaddle();
+  return found ? std::optional(x) : std::nullopt;
+}
+
+std::optional<std::array<Vec3d, 2>> BranchDirections(const Surface& s1, const Surface& s2,
+                                                     const Point3d& p) {
+  const GapCurvature gap(s1, s2, p);
+  if (!gap.IsSaddle()) return std::nullopt;
+  // The roots of aa·u² + 2ab·uv + bb·v² = 0, in the form that suffers no cancellation.
+  const double q = -(gap.ab + std::copysign(std::sqrt(-gap.Det()), gap.ab));
+  return std::array{(q * gap.a + gap.aa * gap.b).Normalized(),
+                    (gap.bb * gap.a + q * gap.b).Normalized()};
+}
+
+double DistanceEstimate(const Surface& surface, const Point3d& p) {
+  const double slope = surface.Gradient(p).Length();
+  return slope > 0 ? surface.Value(p) / slope : std::numeric_limits<double>::infinity();
+}
+
+}  // namespace kelmor

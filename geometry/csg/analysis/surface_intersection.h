@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "geometry/csg/primitives/surface.h"
+
+// The delicate arithmetic of the special-point search: where two or three surfaces meet.
+//
+// The bounds take the second derivatives at one point for those of the whole neighbourhood. That is
+// exact for quadrics, which all surfaces of the primitives are.
+
+namespace kelmor {
+
+/// The expansion of a surface's function about a point.
+struct SurfaceSample {
+  SurfaceSample(const Surface& sampled, const Point3d& p);
+
+  const Surface* surface;
+  double value;
+  Vec3d gradient;
+  Matrix3 hessian;
+  double hessianNorm;
+};
+
+/// True only if the surfaces have no common point within `radius` of the point sampled.
+bool PairMisses(const SurfaceSample& a, const SurfaceSample& b, double radius);
+bool TripleMisses(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c,
+                  double radius);
+
+/// Whether Newton's method converges from the point sampled, and what it finds is all that the
+/// surfaces have in common within `radius`: one gently bent arc, or one point.
+bool PairConverges(const SurfaceSample& a, const SurfaceSample& b, double radius);
+bool TripleConverges(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c,
+                     double radius);
+
+/// Whether the way from the box's centre to the common curve meets parallel normals.
+bool PairDegenerate(const Surface& s1, const Surface& s2, const SubdivBox3d& box);
+/// Whether the three normals lie in one plane.
+bool TripleDegenerate(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c);
+
+/// Whether the normals at p are too nearly parallel to give the common curve a direction.
+bool SurfacesTouch(const Surface& s1, const Surface& s2, const Point3d& p);
+
+/// Newton's method for the common point, from x.
+Point3d SolveTriple(const Surface& s1, const Surface& s2, const Surface& s3, Point3d x);
+
+/// The point at which the common curve turns back along the axis, if it does so within about
+/// `radius` of its point x.
+std::optional<Point3d> ExtremalCandidate(const Surface& s1, const Surface& s2, const Point3d& x,
+                                         int axis, double radius);
+
+/// A point near x at which two surfaces touch and yet cross, like two equal pipes whose axes meet.
+/// Two branches of their common curve pass through it.
+std::optional<Point3d> SolveBranchPoint(const Surface& s1, const Surface& s2, Point3d x);
+/// The unit tangents of those branches; nothing where the surfaces touch without crossing.
+std::optional<std::array<Vec3d, 2>> BranchDirections(const Surface& s1, const Surface& s2,
+                                                     const Point3d& p);
+
+/// The signed distance from the surface, to first order.
+double DistanceEstimate(const Surface& surface, const Point3d& p);
+
+}  // namespace kelmor

@@ -1,0 +1,261 @@
+#include "geometry/csg/edges/edge_finder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/messages/messages.h"
+#include "foundation/messages/status.h"
+#include "geometry/csg/analysis/surface_intersection.h"
+#include "geometry/csg/edges/closed_surface_seeds.h"
+#include "geometry/csg/edges/curve_tracer.h"
+#include "geometry/csg/edges/mesh_point_index.h"
+#include "geometry/csg/edges/open_points.h"
+#include "geometry/csg/edges/reference_segments.h"
+#include "geometry/csg/edges/short_edges.h"
+#include "geometry/csg/identifications/identification.h"
+#include "geometry/csg/model/csg_model.h"
+#include "mesh/meshing_parameters.h"
+
+namespace kelmor {
+
+namespace {
+
+constexpr double twinDistance = 1e-8;
+// A piece of the polyline passes the points in a ball about its middle; this is its squared radius
+// over the squared half length.
+constexpr double passedReach2 = 1.2;
+constexpr double onCurveDistance = 1e-6;
+constexpr int leastSegmentsOfLoop = 6;
+// The job has failed with the first; a few more show the user where the trouble lies.
+constexpr int mostLinesGivenUp = 8;
+
+class CsgEdgeFinder {
+public:
+  CsgEdgeFinder(const CsgModel& csgModel, const Array<SpecialPoint>& points, double largestSize,
+                Mesh& target)
+      : model(csgModel),
+        pointCount(points.Size()),
+        h(largestSize),
+        mesh(target),
+        open(points),
+        meshPoints(target) {}
+
+  int EdgeCount() const { return edges.Size(); }
+
+  bool TraceEdges() {
+    int givenUp = 0;
+    while (!open.Numbers().Empty() && givenUp < mostLinesGivenUp) {
+      SetStatusPercent(100 - 100.0 * open.Numbers().Size() / pointCount);
+      const Start start = ChooseStart();
+      if (!open[start.point].unconditional) CutLoopAt(start.point);
+
+      const TracedCurve curve = TraceCurve(model, open, start.point, h, mesh);
+      if (StopRequested()) break;
+      if (curve.end != 0) {
+        MeshEdge(start, curve);
+        continue;
+      }
+      PrintError("The edge from ", curve.points[1], " along the surfaces ", curve.s1, " and ",
+                 curve.s2, " was followed to ", curve.points.Last(), " and has no end");
+      open.Remove(start.point);
+      ++givenUp;
+    }
+    return givenUp == 0;
+  }
+
+private:
+  struct Edge {
+    SpecialPoint start;
+    SpecialPoint end;
+    Array<int> points;  ///< Its mesh points, in the direction of tracing.
+  };
+
+  struct Start {
+    int point = 0;
+    const Identification* identification = nullptr;  ///< Set when the edge has a twin.
+    int twin = 0;
+  };
+
+  static bool AreTwins(const Identification& identification, const SpecialPoint& a,
+                       const SpecialPoint& b) {
+    return identification.Identifyable(a, b) || identification.Identifyable(b, a);
+  }
+
+  /// Twins of finished edges come first, so that none is meshed on its own. Then edges from
+  /// vertices, since what is left after them are closed curves.
+  Start ChooseStart() {
+    for (const auto& identification : model.identifications) {
+      for (int twin = edgesWithoutTwin + 1; twin <= edges.Size(); ++twin) {
+        if (const int point = NearestTwin(*identification, edges[twin].start)) {
+          return {point, identification.get(), twin};
+        }
+      }
+    }
+    edgesWithoutTwin = edges.Size();
+    for (const int point : open.Numbers()) {
+      if (open[point].unconditional) return {point};
+    }
+    return {open.Numbers()[1]};
+  }
+
+  int NearestTwin(const Identification& identification, const SpecialPoint& point) const {
+    if (!identification.MayBeIdentified(point)) return 0;
+    int nearest = 0;
+    for (const int i : open.Numbers()) {
+      if (AreTwins(identification, point, open[i]) &&
+          (nearest == 0 || Dist2(open[i].p, point.p) < Dist2(open[nearest].p, point.p))) {
+        nearest = i;
+      }
+    }
+    return nearest;
+  }
+
+  /// Makes a point of a closed curve its start and its end.
+  void CutLoopAt(int start) {
+    open[start].unconditional = true;
+    open.Near(open[start].p, twinDistance, near);
+    for (const int i : near) {
+      if (Dist(open[i].p, open[start].p) < twinDistance &&
+          (open[i].v + open[start].v).Length() < SpecialPoint::sameDistance) {
+        open[i].unconditional = true;
+      }
+    }
+  }
+
+  void MeshEdge(const Start& start, const TracedCurve& curve) {
+    Edge edge{open[start.point], open[curve.end], {}};
+    RestrictSizeByLength(edge, curve);
+    open.Remove(start.point);
+    open.Remove(curve.end);
+    RemovePassedPoints(curve);
+
+    const Array<ReferenceSegment> references = MakeReferenceSegments(model, curve, edges.Size() + 1);
+    if (references.Empty()) return;
+    const bool copy =
+        start.identification && AreTwins(*start.identification, edges[start.twin].end, edge.end);
+    edge.points =
+        copy ? CopyIdentifiedEdge(*start.identification, edges[start.twin], curve) : Divide(curve);
+    StoreEdgeSegments(references, edge.points);
+    edges.Append(std::move(edge));
+  }
+
+  /// An edge across a thin layer is meant to be one segment, and says nothing about the size.
+  void RestrictSizeByLength(const Edge& edge, const TracedCurve& curve) {
+    if (!meshingParameters.localh || meshingParameters.segmentsperedge <= 0) return;
+    for (const auto& identification : model.identifications) {
+      if (identification->CrossesLayer(edge.start, edge.end)) return;
+    }
+    mesh.RestrictLocalHLine(edge.start.p, edge.end.p,
+                            curve.Length() / meshingParameters.segmentsperedge);
+  }
+
+  void RemovePassedPoints(const TracedCurve& curve) {
+    // Two entries may name the same curve by different surfaces.
+    const auto liesOnCurve = [&](const SpecialPoint& point) {
+      return point.HasSurfaces(curve.s1, curve.s2) ||
+             (std::abs(DistanceEstimate(*model.GetSurface(curve.s1), point.p)) < onCurveDistance &&
+              std::abs(DistanceEstimate(*model.GetSurface(curve.s2), point.p)) < onCurveDistance);
+    };
+    for (int i = 1; i < curve.points.Size(); ++i) {
+      const Point3d middle = Center(curve.points[i], curve.points[i + 1]);
+      const double reach = std::sqrt(passedReach2 * Dist2(curve.points[i], middle));
+      open.Near(middle, reach, near);
+      for (const int k : near) {
+        if (!open[k].unconditional && Dist(middle, open[k].p) < reach && liesOnCurve(open[k])) {
+          open.Remove(k);
+        }
+      }
+    }
+  }
+
+  /// Places mesh points at equal steps of the curve's parameter.
+  Array<int> Divide(const TracedCurve& curve) {
+    const Array<double>& parameters = curve.parameters;
+    const bool closed = Dist(curve.points[1], curve.points.Last()) < SpecialPoint::sameDistance;
+    const int count =
+        std::max(static_cast<int>(std::lround(parameters.Last())), closed ? leastSegmentsOfLoop : 1);
+
+    Array<int> points{meshPoints.FirstOrAdd(curve.points[1])};
+    for (int i = 1, j = 2; i < count; ++i) {
+      const double target = i * (parameters.Last() / count);
+      while (j < parameters.Size() && parameters[j] < target) ++j;
+      const double fraction = (target - parameters[j - 1]) / (parameters[j] - parameters[j - 1]);
+      Point3d p = curve.points[j - 1] + fraction * (curve.points[j] - curve.points[j - 1]);
+      ProjectToEdge(*model.GetSurface(curve.s1), *model.GetSurface(curve.s2), p);
+      points.Append(mesh.AddPoint(p));
+    }
+    points.Append(meshPoints.LastOrAdd(curve.points.Last()));
+    return points;
+  }
+
+  Array<int> CopyIdentifiedEdge(const Identification& identification, const Edge& twin,
+                                const TracedCurve& curve) {
+    Array<int> points = twin.points;
+    points[1] = meshPoints.LastOrAdd(curve.points[1]);
+    points.Last() = meshPoints.LastOrAdd(curve.points.Last());
+    identification.AddPair(mesh, twin.points[1], points[1]);
+    identification.AddPair(mesh, twin.points.Last(), points.Last());
+
+    const int firstNew = mesh.points.Size() + 1;
+    identification.GetIdentifiedPoints(meshPoints, std::span(points).subspan(1, points.size() - 2));
+    // The side of a layer need not stand at right angles to it.
+    for (const int i : IndexRange(firstNew, mesh.points.Size())) {
+      ProjectToEdge(*model.GetSurface(curve.s1), *model.GetSurface(curve.s2), mesh.points[i]);
+    }
+    return points;
+  }
+
+  void StoreEdgeSegments(const Array<ReferenceSegment>& references, const Array<int>& points) {
+    for (int i = 1; i < points.Size(); ++i) {
+      for (const int k : references.Indices()) {
+        const bool reversed = references[k].reversed;
+        Segment segment = references[k].segment;
+        segment.p1 = points[reversed ? i + 1 : i];
+        segment.p2 = points[reversed ? i : i + 1];
+        segment.flags.alongEdge = k == 1 && !reversed;
+        segment.flags.againstEdge = k == 1 && reversed;
+        mesh.AddSegment(segment);
+        RestrictSizeByDomains(segment);
+      }
+    }
+  }
+
+  void RestrictSizeByDomains(const Segment& segment) {
+    if (!meshingParameters.localh) return;
+    for (const int domain : {segment.domin, segment.domout}) {
+      if (domain == 0) continue;
+      for (const int point : {segment.p1, segment.p2}) {
+        mesh.RestrictLocalH(mesh.points[point], model.GetTopLevelEntry(domain).solid->maxh);
+      }
+    }
+  }
+
+  const CsgModel& model;
+  const int pointCount;
+  const double h;
+  Mesh& mesh;
+  OpenPoints open;
+  MeshPointIndex meshPoints;
+  Array<Edge> edges;
+  int edgesWithoutTwin = 0;  ///< The first so many have no twin left among the open points.
+  Array<int> near;
+};
+
+}  // namespace
+
+bool FindAndMeshEdges(const CsgModel& model, const Array<SpecialPoint>& points, double h,
+                      Mesh& mesh) {
+  *debugOut << "Find edges\n";
+  PrintMessage(1, "Find edges");
+  const StatusScope status("Find edges");
+
+  CsgEdgeFinder finder(model, points, h, mesh);
+  if (!finder.TraceEdges()) return false;
+  if (StopRequested()) return true;
+  SplitShortEdges(model, mesh);
+  SeedClosedSurfaces(model, h, mesh);
+  PrintMessage(3, finder.EdgeCount(), " edges found");
+  return true;
+}
+
+}  // namespace kelmor

@@ -1,0 +1,228 @@
+#include "geometry/csg/generate_mesh_csg.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "foundation/containers/index_map.h"
+#include "foundation/messages/messages.h"
+#include "foundation/messages/status.h"
+#include "geometry/csg/analysis/special_point_finder.h"
+#include "geometry/csg/analysis/special_points.h"
+#include "geometry/csg/edges/edge_finder.h"
+#include "geometry/csg/identifications/identification.h"
+#include "geometry/csg/meshing/model_checks.h"
+#include "geometry/csg/meshing/surface_meshing.h"
+#include "geometry/csg/model/csg_model.h"
+#include "mesh/mesh_slot.h"
+#include "mesh/meshing_parameters.h"
+#include "mesh/quality.h"
+#include "mesh/validity.h"
+#include "meshing/optimize/optimize_volume.h"
+#include "meshing/volume/mesh_volume.h"
+
+namespace kelmor {
+
+namespace {
+
+// Where the surface mesh fails, it is made again with elements this much smaller, so many times.
+constexpr double retrySizeFactor = 0.5;
+constexpr int surfaceRetries = 4;
+
+/// Makes one descriptor for each kind of face, and has every segment name its own in place of its
+/// surface.
+void MakeFaceDescriptors(Mesh& mesh) {
+  IndexMap<IndexQuad, int> faces;
+  for (Segment& segment : mesh.segments) {
+    int& face = faces[{segment.si, segment.domin, segment.domout, segment.tlosurf}];
+    if (face == 0) face = mesh.AddFaceDescriptor(FaceDescriptor(segment));
+    segment.si = face;
+  }
+}
+
+/// Leaves the mesh as the edge step made it.
+void RemoveElements(Mesh& mesh) {
+  int faceCount = 0;
+  for (Segment& segment : mesh.segments) {
+    segment.middle = 0;
+    faceCount = std::max(faceCount, segment.si);
+  }
+  for (SurfaceElement& element : mesh.surfaceElements) element.Delete();
+  mesh.openElements.Clear();
+  mesh.openSegments.Clear();
+  mesh.DeleteVolumeElements();
+  mesh.faceDescriptors.SetSize(faceCount);
+}
+
+/// Each step answers false when it has failed and said why. A stop is no failure.
+class CsgPipeline {
+public:
+  CsgPipeline(CsgModel& csgModel, MeshSlot& meshSlot)
+      : model(csgModel), slot(meshSlot), mesh(slot.Get()) {}
+
+  MeshingOutcome Run(MeshingStep first, MeshingStep last) {
+    if (mesh && !mesh->surfaceElements.Empty() && model.GetNSolids() == 0) {
+      first = std::max(first, MeshingStep::MeshVolume);
+    }
+    if (first > last) return MeshingOutcome::Done;
+    if (!mesh && first > MeshingStep::AnalyseGeometry) {
+      PrintError("There is no mesh to continue: start with the analysis of the geometry");
+      return MeshingOutcome::Failed;
+    }
+    model.FindIdenticSurfaces();
+
+    constexpr std::pair<MeshingStep, bool (CsgPipeline::*)()> steps[] = {
+        {MeshingStep::AnalyseGeometry, &CsgPipeline::AnalyseGeometry},
+        {MeshingStep::MeshEdges, &CsgPipeline::MeshEdges},
+        {MeshingStep::MeshSurface, &CsgPipeline::MeshSurfaces},
+        {MeshingStep::MeshVolume, &CsgPipeline::FillVolume},
+        {MeshingStep::OptimizeVolume, &CsgPipeline::ImproveVolume}};
+    for (const auto& [step, run] : steps) {
+      if (step < first || step > last) continue;
+      const bool succeeded = (this->*run)();
+      if (StopRequested()) return MeshingOutcome::Stopped;
+      if (!succeeded) return MeshingOutcome::Failed;
+    }
+    const bool filled = last >= MeshingStep::MeshVolume && !IsSheetsOnly();
+    return !filled || VerifyMesh(*mesh) ? MeshingOutcome::Done : MeshingOutcome::Failed;
+  }
+
+private:
+  bool AnalyseGeometry() {
+    mesh = slot.ReplaceByEmpty();
+    mesh->SetGlobalH(meshingParameters.meshsize);
+    if (meshingParameters.localh) {
+      const Box3d cube = Enlarged(Box3d(), model.MaxSize());
+      mesh->SetLocalH(cube.PMin(), cube.PMax(), meshingParameters.grading);
+      const std::string& sizeFile = meshingParameters.meshsizefilename;
+      if (!sizeFile.empty() && std::ifstream(sizeFile) && !mesh->LoadMeshSize(sizeFile)) {
+        return false;
+      }
+    }
+    FindPoints();
+    PrintMessage(5, "find points done");
+    return true;
+  }
+
+  /// Runs once in a job: the lists of an earlier one may be those of another model.
+  void FindPoints() {
+    if (pointsFound) return;
+    pointsFound = true;
+    PrintMessage(1, "Start Findpoints");
+    const TaskScope task("Find points");
+    candidatePoints = FindSpecialPoints(model);
+    PrintMessage(2, "Analyze spec points");
+    specialPoints = AnalyzeSpecialPoints(model, candidatePoints);
+    PrintMessage(5, "done");
+
+    *debugOut << specialPoints.Size() << " special points:\n";
+    for (const SpecialPoint& point : specialPoints) *debugOut << point << '\n';
+  }
+
+  /// The first pass learns the local sizes, from short edges and curvature; the second obeys them.
+  bool MeshEdges() {
+    if (!FindEdges()) return false;
+    if (!meshingParameters.localh || StopRequested()) return true;
+    mesh->CalcLocalH();
+    return FindEdges();
+  }
+
+  bool FindEdges() {
+    FindPoints();
+    mesh->Clear();
+    if (!FindAndMeshEdges(model, specialPoints, meshingParameters.meshsize, *mesh)) {
+      // The usual cause of an edge without end deserves its own words.
+      static_cast<void>(CheckExtent(model));
+      return false;
+    }
+    FindSingularities();
+    MakeFaceDescriptors(*mesh);
+    if (StopRequested()) return true;
+
+    *debugOut << "identify points after line meshing\n";
+    for (const auto& identification : model.identifications) identification->IdentifyPoints(*mesh);
+    IdentifyFaces();
+    return true;
+  }
+
+  void FindSingularities() {
+    for (SingularEdge& edge : model.singularEdges) edge.FindPointsOnEdge(*mesh);
+    for (SingularPoint& point : model.singularPoints) point.FindPoints(*mesh);
+  }
+
+  void IdentifyFaces() {
+    for (const auto& identification : model.identifications) identification->IdentifyFaces(*mesh);
+    facesIdentified = true;
+  }
+
+  bool MeshSurfaces() {
+    if (!CheckExtent(model) || !CheckEdgeMesh(model, *mesh)) return false;
+    if (!mesh->surfaceElements.Empty() || !mesh->volumeElements.Empty()) {
+      RemoveElements(*mesh);
+      FindSingularities();
+    }
+    if (!facesIdentified) IdentifyFaces();
+
+    for (int retry = 0;; ++retry) {
+      const SurfaceFault fault = MeshCsgSurfaces(model, *mesh);
+      if (StopRequested()) return true;
+      if (!fault) break;
+      if (retry == surfaceRetries || fault.spots.Empty() || !meshingParameters.localh) {
+        PrintError(fault.message);
+        return false;
+      }
+      PrintMessage(1, fault.message, "; trying again with a finer mesh there");
+      for (const auto& [p, size] : fault.spots) {
+        mesh->RestrictLocalH(p, retrySizeFactor * std::min(size, mesh->GetH(p)));
+      }
+      if (!FindEdges()) return false;
+    }
+    MeshQuality2d(*mesh);
+    return true;
+  }
+
+  bool IsSheetsOnly() const { return !mesh->surfaceElements.Empty() && mesh->GetNDomains() == 0; }
+
+  bool FillVolume() {
+    multithread.task = "Volume meshing";
+    const VolumeResult result = MeshVolume(meshingParameters, *mesh);
+    if (StopRequested()) return true;
+    if (result != VolumeResult::Done) {
+      ReportVolumeFailure(result);
+      return false;
+    }
+    RemoveIllegalElements(*mesh);
+    if (!StopRequested()) MeshQuality3d(*mesh);
+    return true;
+  }
+
+  void ReportVolumeFailure(VolumeResult result) const {
+    if (result == VolumeResult::InconsistentSurface || mesh->openElements.Empty()) {
+      PrintError("Volume meshing failed: the surface of a subdomain is not closed");
+      return;
+    }
+    const SurfaceElement& face = mesh->openElements[1];
+    PrintError("Volume meshing failed: ", mesh->openElements.Size(), " faces of subdomain ",
+               face.index, " stay open, one at ", mesh->points[face.PNum(1)]);
+  }
+
+  bool ImproveVolume() {
+    multithread.task = "Volume optimization";
+    OptimizeVolume(meshingParameters, *mesh);
+    return true;
+  }
+
+  CsgModel& model;
+  MeshSlot& slot;
+  std::shared_ptr<Mesh> mesh;
+  bool pointsFound = false;
+  bool facesIdentified = false;
+};
+
+}  // namespace
+
+MeshingOutcome GenerateMeshCsg(CsgModel& model, MeshSlot& slot, MeshingStep first,
+                               MeshingStep last) {
+  return CsgPipeline(model, slot).Run(first, last);
+}
+
+}  // namespace kelmor

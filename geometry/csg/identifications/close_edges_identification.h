@@ -1,0 +1,26 @@
+#pragma once
+
+#include "geometry/csg/identifications/identification.h"
+
+namespace kelmor {
+
+/// The narrow strip of a facet between its edges with two surfaces gets one row of quadrilaterals.
+class CloseEdgesIdentification final : public Identification {
+public:
+  CloseEdgesIdentification(int number, const CsgModel& csgModel, const Surface& stripFacet,
+                           const Surface& first, const Surface& second);
+
+  void Print(std::ostream& out) const override;
+  void WriteDescription(std::ostream& out) const override;
+  void IdentifyPoints(Mesh& mesh) const override;
+  /// Identifies none.
+  void IdentifyFaces(const Mesh& mesh) override;
+  void BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const override;
+
+private:
+  bool IsOnEdge(const Surface& surface, const Point3d& p) const;
+
+  const Surface& facet;
+};
+
+}  // namespace kelmor

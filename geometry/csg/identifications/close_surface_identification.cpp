@@ -1,0 +1,64 @@
+#include "geometry/csg/identifications/close_surface_identification.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "foundation/messages/messages.h"
+#include "geometry/csg/analysis/special_points.h"
+#include "geometry/csg/primitives/surface.h"
+
+namespace kelmor {
+
+namespace {
+
+constexpr double acrossCosine = 0.9;
+constexpr double twinDirectionTolerance = 0.1;
+
+}  // namespace
+
+CloseSurfaceIdentification::CloseSurfaceIdentification(int number, const CsgModel& csgModel,
+                                                       const Surface& first, const Surface& second)
+    : Identification(number, csgModel, first, second, "closesurface") {}
+
+void CloseSurfaceIdentification::Print(std::ostream& out) const {
+  out << "CloseSurface Identifiaction, surfaces: " << s1.Name() << " - " << s2.Name() << '\n';
+  s1.Print(out);
+  s2.Print(out);
+  out << '\n';
+}
+
+void CloseSurfaceIdentification::WriteDescription(std::ostream& out) const {
+  out << "close surface " << s1.Name() << ' ' << s2.Name();
+}
+
+bool CloseSurfaceIdentification::LiesAcross(const Point3d& p, const Point3d& q) const {
+  return std::abs((q - p) * s1.UnitNormal(p)) > acrossCosine * Dist(p, q);
+}
+
+bool CloseSurfaceIdentification::Identifyable(const SpecialPoint& a, const SpecialPoint& b) const {
+  return LiesAlong(a, s1) && LiesAlong(b, s2) && LiesAcross(a.p, b.p) &&
+         (a.v - b.v).Length() < twinDirectionTolerance;
+}
+
+bool CloseSurfaceIdentification::CrossesLayer(const SpecialPoint& a, const SpecialPoint& b) const {
+  return (s1.IsOnSurface(a.p, onSurfaceEps) && s2.IsOnSurface(b.p, onSurfaceEps)) ||
+         (s1.IsOnSurface(b.p, onSurfaceEps) && s2.IsOnSurface(a.p, onSurfaceEps));
+}
+
+void CloseSurfaceIdentification::IdentifyPoints(Mesh& mesh) const {
+  PairNearest(
+      mesh, [this](const Point3d& p) { return s1.IsOnSurface(p, onSurfaceEps); },
+      [this](const Point3d& q) { return s2.IsOnSurface(q, onSurfaceEps); },
+      [this](const Point3d& p, const Point3d& q) { return LiesAcross(p, q); }, "identify points ");
+}
+
+void CloseSurfaceIdentification::BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh,
+                                                      int face) const {
+  if (const int count = BuildQuadLayer(boundary, mesh, face)) {
+    OutputMessage(Join(" insert quad layer of ", count, " elements at face ", face));
+  } else {
+    Identification::BuildSurfaceElements(boundary, mesh, face);
+  }
+}
+
+}  // namespace kelmor

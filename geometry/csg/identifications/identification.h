@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <span>
+#include <string_view>
+
+#include "foundation/containers/array.h"
+#include "foundation/containers/index_keys.h"
+#include "foundation/geometry/vec3d.h"
+
+namespace kelmor {
+
+class CsgModel;
+class Mesh;
+class MeshPointIndex;
+class Surface;
+struct Segment;
+struct SpecialPoint;
+
+/// Ties two surfaces of a model together, so that their meshes match point for point. The pairs of
+/// points are kept by the mesh, under the identification's number and with the point on s1 first.
+class Identification {
+public:
+  virtual ~Identification() = default;
+  Identification(const Identification&) = delete;
+  Identification& operator=(const Identification&) = delete;
+
+  virtual void Print(std::ostream& out) const = 0;
+  /// The words that follow "identify" in the save format.
+  virtual void WriteDescription(std::ostream& out) const = 0;
+
+  // For the edge finder.
+
+  /// Whether the edge that leaves `a` within s1 is the twin of that which leaves `b` within s2.
+  /// The base version asks for the same direction and an offset along the normal.
+  virtual bool Identifyable(const SpecialPoint& a, const SpecialPoint& b) const;
+  /// False only if the edge has no twin.
+  bool MayBeIdentified(const SpecialPoint& point) const;
+  /// Whether an edge between the two runs across a thin layer.
+  virtual bool CrossesLayer(const SpecialPoint& a, const SpecialPoint& b) const;
+
+  /// Pairs a mesh point on either surface with its partner on the other.
+  void AddPair(Mesh& mesh, int point, int partner) const;
+  /// Replaces each mesh point by its partner: the one that it is paired with, or else the point at
+  /// its projection onto the other surface, which is made when missing. A point on neither surface
+  /// ends the process.
+  void GetIdentifiedPoints(MeshPointIndex& index, std::span<int> points) const;
+
+  // Once the edges are meshed and their segments name face descriptors.
+
+  virtual void IdentifyPoints(Mesh& mesh) const = 0;
+  /// Finds anew the faces on s1 and s2 whose segments are images of each other.
+  virtual void IdentifyFaces(const Mesh& mesh);
+  /// Each pair has the smaller face number first.
+  const Array<IndexPair>& GetIdentifiedFaces() const { return identifiedFaces; }
+  bool IdentifiesFace(int face) const;
+
+  /// Makes those elements of a face that the identification dictates, and leaves in `boundary` the
+  /// segments around what is still to be meshed. The base version copies the face's partner, if
+  /// that has its elements.
+  virtual void BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const;
+
+protected:
+  using PointTest = std::function<bool(const Point3d&)>;
+  using PairTest = std::function<bool(const Point3d&, const Point3d&)>;
+
+  static constexpr double onSurfaceEps = 1e-6;
+
+  Identification(int number, const CsgModel& csgModel, const Surface& first, const Surface& second,
+                 std::string_view kindName);
+
+  static bool LiesAlong(const SpecialPoint& point, const Surface& surface);
+  /// Whether the face lies on the surface, or on one identical to it.
+  bool IsFaceOn(const Mesh& mesh, int face, const Surface& surface) const;
+
+  /// Pairs each point for which `isFirst` holds with the nearest of the points for which
+  /// `isSecond` holds that `fits` it.
+  void PairNearest(Mesh& mesh, const PointTest& isFirst, const PointTest& isSecond,
+                   const PairTest& fits, std::string_view debugText) const;
+
+  /// Lays a quadrilateral between every two segments whose ends are paired crosswise, and returns
+  /// their number.
+  int BuildQuadLayer(Array<Segment>& boundary, Mesh& mesh, int face) const;
+
+  const int nr;
+  const CsgModel& model;
+  const Surface& s1;
+  const Surface& s2;
+
+private:
+  int GetIdentifiedPoint(MeshPointIndex& index, int point) const;
+
+  const std::string_view kind;  ///< For the debug file.
+  Array<IndexPair> identifiedFaces;
+};
+
+}  // namespace kelmor

@@ -1,0 +1,98 @@
+#include "geometry/csg/meshing/model_checks.h"
+
+#include <algorithm>
+
+#include "foundation/containers/index_map.h"
+#include "foundation/messages/messages.h"
+#include "geometry/csg/analysis/extent.h"
+#include "geometry/csg/model/csg_model.h"
+#include "mesh/mesh.h"
+
+namespace kelmor {
+
+namespace {
+
+constexpr double boundaryEps = 1e-6;
+
+const std::string& NameOf(const CsgModel& model, int entry) {
+  return model.GetTopLevelEntry(entry).solid->Name();
+}
+
+bool FitsModel(const CsgModel& model, const Mesh& mesh) {
+  const auto isDomain = [&](int domain) {
+    return domain >= 0 && domain <= model.GetNTopLevelEntries();
+  };
+  return std::all_of(mesh.faceDescriptors.begin(), mesh.faceDescriptors.end(),
+                     [&](const FaceDescriptor& face) {
+                       return model.GetSurface(face.surfnr) && isDomain(face.domin) &&
+                              isDomain(face.domout);
+                     }) &&
+         std::all_of(mesh.segments.begin(), mesh.segments.end(), [&](const Segment& segment) {
+           return !segment.IsDeleted() && mesh.faceDescriptors.InRange(segment.si);
+         });
+}
+
+/// Faces that cross show in the surface mesh; this finds a solid that lies within another.
+bool CheckDisjoint(const CsgModel& model, const Mesh& mesh) {
+  IndexMap<IndexPair, int> tested;
+  for (const Segment& segment : mesh.segments) {
+    const FaceDescriptor& face = mesh.faceDescriptors[segment.si];
+    const int own = std::max(face.domin, face.domout);
+    if (own == 0 || !tested.Insert({segment.si, segment.edgenr})) continue;
+    const Point3d& p = mesh.points[segment.p2];
+    for (int other = 1; other <= model.GetNTopLevelEntries(); ++other) {
+      const TopLevelEntry& entry = model.GetTopLevelEntry(other);
+      if (other == own || entry.surface || !entry.solid->ContainsPointStrictly(p, boundaryEps)) {
+        continue;
+      }
+      PrintError("The top-level solids ", NameOf(model, own), " and ", NameOf(model, other),
+                 " overlap at ", p);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckExtent(const CsgModel& model) {
+  if (model.GetNTopLevelEntries() == 0) {
+    PrintError("The geometry has no top-level object to mesh");
+    return false;
+  }
+  for (int number = 1; number <= model.GetNTopLevelEntries(); ++number) {
+    const TopLevelEntry& entry = model.GetTopLevelEntry(number);
+    if (const auto p = FindPointOnCube(entry, FarDistance(model))) {
+      PrintError("The solid ", NameOf(model, number), " is not bounded: it reaches ", *p);
+      return false;
+    }
+    if (const auto p = FindPointOnCube(entry, model.MaxSize())) {
+      PrintWarning("The solid ", NameOf(model, number), " leaves the bounding box at ", *p,
+                   "; edges are only looked for within it");
+    }
+  }
+  return true;
+}
+
+bool CheckEdgeMesh(const CsgModel& model, const Mesh& mesh) {
+  if (mesh.segments.Empty()) {
+    PrintError("There is no surface to mesh: the top-level objects are empty, or lie outside the ",
+               "bounding box, or their edges have not been meshed");
+    return false;
+  }
+  if (!FitsModel(model, mesh)) {
+    PrintError("The mesh does not belong to this geometry");
+    return false;
+  }
+  for (int number = 1; number <= model.GetNTopLevelEntries(); ++number) {
+    const auto bounds = [&](const FaceDescriptor& face) {
+      return face.domin == number || face.domout == number || face.tlosurf == number;
+    };
+    if (std::none_of(mesh.faceDescriptors.begin(), mesh.faceDescriptors.end(), bounds)) {
+      PrintWarning("Top-level object ", number, " (", NameOf(model, number), ") has no faces");
+    }
+  }
+  return CheckDisjoint(model, mesh);
+}
+
+}  // namespace kelmor

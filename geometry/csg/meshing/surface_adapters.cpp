@@ -1,0 +1,37 @@
+#include "geometry/csg/meshing/surface_adapters.h"
+
+#include "geometry/csg/model/csg_model.h"
+
+namespace kelmor {
+
+double Meshing2Surfaces::GetLocalH(const Point3d& p, double h) const {
+  return surface.LocalMeshSize(p, h);
+}
+
+void Meshing2Surfaces::DefinePlaneTransformation(const Point3d& p1, const Point3d& p2,
+                                                 int /*geomInfo1*/, int /*geomInfo2*/) {
+  surface.SetTangentPlane(p1, p2);
+}
+
+PlanePoint Meshing2Surfaces::TransformToPlane(const Point3d& p, const GeomInfoList& /*geomInfos*/,
+                                              double h) {
+  return surface.MapToPlane(p, h);
+}
+
+std::optional<Point3d> Meshing2Surfaces::TransformFromPlane(const Point2d& planePoint, double h) {
+  return surface.MapFromPlane(planePoint, h);
+}
+
+void MeshOptimize2dSurfaces::ProjectPoint(int surface, Point3d& p) {
+  geometry.GetSurface(surface)->ProjectPoint(p);
+}
+
+void MeshOptimize2dSurfaces::ProjectPointToEdge(int surface1, int surface2, Point3d& p) {
+  ProjectToEdge(*geometry.GetSurface(surface1), *geometry.GetSurface(surface2), p);
+}
+
+Vec3d MeshOptimize2dSurfaces::GetNormal(int surface, const Point3d& p) {
+  return geometry.GetSurface(surface)->UnitNormal(p);
+}
+
+}  // namespace kelmor

@@ -1,0 +1,90 @@
+#include "geometry/csg/primitives/cone.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/messages/messages.h"
+
+namespace kelmor {
+
+namespace {
+
+// The curvature grows without bound towards the tip. The mesh size stops following it at this
+// fraction of the larger radius.
+constexpr double tipRadiusFraction = 0.05;
+
+}  // namespace
+
+Cone::Cone(const Point3d& from, const Point3d& to, double fromRadius, double toRadius)
+    : a(from), b(to), ra(fromRadius), rb(toRadius) {
+  CalcData();
+}
+
+void Cone::CalcData() {
+  minr = std::min(ra, rb);
+  vab = b - a;
+  vabl = vab.Length();
+  t0vec = vab / vab.Length2();
+  t0 = -(Vec3d(a) * t0vec);
+  t1vec = (rb - ra) * t0vec;
+  t1 = ra + (rb - ra) * t0;
+
+  SetRadialTerm(1, a, 0);
+  AddSquare(-vab.Length2(), t0vec, t0);
+  AddSquare(-1, t1vec, t1);
+
+  *debugOut << "t0vec = " << t0vec << " t0 = " << t0 << '\n';
+  *debugOut << "t1vec = " << t1vec << " t1 = " << t1 << '\n';
+  PrintCoefficients(*debugOut);
+}
+
+double Cone::CurvatureBoundNear(const Point3d& q, double /*radius*/) const {
+  const double localRadius = std::max(RadiusAt(q), tipRadiusFraction * std::max(ra, rb));
+  return 1 / (minr > 0 ? std::min(minr, localRadius) : localRadius);
+}
+
+void Cone::ApproximateByTriangles(TriangleApproximation& result, const Box3d& /*box*/,
+                                  double facets) const {
+  // A profile segment along the axis of a solid of revolution sweeps nothing.
+  if (ra > 0 || rb > 0) TriangulateFrustum(result, facets, a, b, ra, rb);
+}
+
+Location Cone::ClassifyBox(const SubdivBox3d& box) const {
+  // The excess of the distance from the axis over the radius has a gradient of length
+  // sqrt(1 + slope²), which for a flat cone outgrows the usual margin of a diameter.
+  const double excess = Cross(box.c - a, vab).Length() / vabl - RadiusAt(box.c);
+  return ClassifyDistance(excess, box.diam * std::max(1.0, 0.5 * std::sqrt(1 + t1vec.Length2())));
+}
+
+Location Cone::ClassifyPoint(const Point3d& q, double eps) const {
+  return RadiusAt(q) < -eps ? Location::Outside : OneSurfacePrimitive::ClassifyPoint(q, eps);
+}
+
+PrimitiveData Cone::GetPrimitiveData() const {
+  return {"cone", {a.x, a.y, a.z, b.x, b.y, b.z, ra, rb}};
+}
+
+bool Cone::SetPrimitiveData(std::span<const double> coefficients) {
+  if (!AreCoefficients(coefficients, 8)) return false;
+  const Point3d from = PointAt(coefficients, 0);
+  const Point3d to = PointAt(coefficients, 3);
+  const auto [smaller, larger] = std::minmax(coefficients[6], coefficients[7]);
+  if (Dist(from, to) < smallestLength || smaller < 0 || larger < smallestLength) return false;
+
+  a = from;
+  b = to;
+  ra = coefficients[6];
+  rb = coefficients[7];
+  CalcData();
+  return true;
+}
+
+std::unique_ptr<Primitive> Cone::Clone() const { return std::make_unique<Cone>(a, b, ra, rb); }
+
+void Cone::Transform(const Transformation3d& transformation) {
+  a = transformation.Transform(a);
+  b = transformation.Transform(b);
+  CalcData();
+}
+
+}  // namespace kelmor

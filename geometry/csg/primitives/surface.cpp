@@ -1,0 +1,122 @@
+#include "geometry/csg/primitives/surface.h"
+
+#include <cmath>
+
+#include "foundation/geometry/small_solvers.h"
+#include "mesh/meshing_parameters.h"
+#include "meshing/surface/meshing2.h"
+
+namespace kelmor {
+
+namespace {
+
+constexpr int projectionSteps = 10;
+constexpr double hessianDifferenceStep = 1e-5;
+constexpr double edgeResidualTolerance = 1e-12;
+
+}  // namespace
+
+Matrix3 Surface::Hessian(const Point3d& p) const {
+  Matrix3 rows;
+  for (int axis = 1; axis <= 3; ++axis) {
+    Vec3d step;
+    step.X(axis) = hessianDifferenceStep;
+    rows[axis - 1] = (1 / (2 * hessianDifferenceStep)) * (Gradient(p + step) - Gradient(p - step));
+  }
+  return rows;
+}
+
+Vec3d Surface::UnitNormal(const Point3d& p) const {
+  const Vec3d gradient = Gradient(p);
+  return gradient / gradient.Length();
+}
+
+bool Surface::IsOnSurface(const Point3d& p, double eps) const { return std::abs(Value(p)) < eps; }
+
+std::optional<RelativeOrientation> Surface::IsSameSurface(const Surface& /*other*/,
+                                                          double /*eps*/) const {
+  return std::nullopt;
+}
+
+void Surface::ProjectPoint(Point3d& p) const {
+  for (int step = 0; step < projectionSteps; ++step) {
+    const Vec3d gradient = Gradient(p);
+    if (gradient.Length2() == 0) return;
+    const Point3d next = p - (Value(p) / gradient.Length2()) * gradient;
+    if (next == p) return;
+    p = next;
+  }
+}
+
+double Surface::HessianNormBoundNear(const Point3d& /*p*/, double /*radius*/) const {
+  return HessianNormBound();
+}
+
+double Surface::CurvatureBound() const { return 0.5 * HessianNormBound(); }
+
+double Surface::CurvatureBoundNear(const Point3d& /*p*/, double /*radius*/) const {
+  return CurvatureBound();
+}
+
+double Surface::LocalMeshSize(const Point3d& p, double radiusFactor, double safetyFactor,
+                              double hmax) const {
+  const double kappa =
+      CurvatureBoundNear(p, radiusFactor * hmax) * meshingParameters.curvaturesafety * safetyFactor;
+  return hmax * kappa < 1 ? hmax : 1 / kappa;
+}
+
+void Surface::SetTangentPlane(const Point3d& a, const Point3d& b) { SetFrame(a, b, UnitNormal(a)); }
+
+void Surface::SetFrame(const Point3d& a, const Point3d& b, const Vec3d& normal) {
+  p1 = a;
+  p2 = b;
+  ez = normal;
+  ex = p2 - p1;
+  ex -= (ex * ez) * ez;
+  ex /= ex.Length();
+  ey = Cross(ez, ex);
+}
+
+PlanePoint Surface::MapToPlane(const Point3d& p, double h) const {
+  if (Gradient(p) * ez < 0) return {hiddenPlanePoint, -1};
+  const Vec3d v = (p - p1) / h;
+  return {{v * ex, v * ey}, 0};
+}
+
+Point3d Surface::PointOfFramePlane(const Point2d& planePoint, double h) const {
+  return p1 + (h * planePoint.x) * ex + (h * planePoint.y) * ey;
+}
+
+Point3d Surface::MapFromPlane(const Point2d& planePoint, double h) const {
+  Point3d p = PointOfFramePlane(planePoint, h);
+  ProjectPoint(p);
+  return p;
+}
+
+void Surface::ApproximateByTriangles(TriangleApproximation& /*result*/, const Box3d& /*box*/,
+                                     double /*facets*/) const {}
+
+void ProjectToEdge(const Surface& s1, const Surface& s2, Point3d& p) {
+  bool converged = false;
+  for (int i = 0; i < projectionSteps; ++i) {
+    const Vec2d residual(s1.Value(p), s2.Value(p));
+    // Unit gradients keep the solver's test for parallel vectors free of the functions' scales.
+    const Vec3d g1 = s1.Gradient(p);
+    const Vec3d g2 = s2.Gradient(p);
+    const double length1 = g1.Length();
+    const double length2 = g2.Length();
+    if (length1 == 0 || length2 == 0) return;
+    const auto step = SolveMinNormSystem2x3(g1 / length1, g2 / length2, residual.x / length1,
+                                            residual.y / length2);
+    if (!step) return;
+    p -= *step;
+    if (converged) return;
+    converged = residual.Length() < edgeResidualTolerance;
+  }
+}
+
+Vec3d EdgeTangent(const Surface& s1, const Surface& s2, const Point3d& p) {
+  return Cross(s1.Gradient(p), s2.Gradient(p)).Normalized();
+}
+
+}  // namespace kelmor
