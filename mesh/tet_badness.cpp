@@ -70,10 +70,9 @@ double BadnessAndGradient(const Point3d& q, const Point3d& a, const Point3d& b, 
 
 double CalcTetBadness(const Point3d& p1, const Point3d& p2, const Point3d& p3, const Point3d& p4,
                       double h) {
-  if (!(h > 0)) return CalcTetBadness(p1, p2, p3, p4);
   const TetMeasures tet(p1, p2, p3, p4);
   if (tet.IsDegenerate()) return degenerateTetBadness;
-  return ToErrorPower(tet.ShapeError() + tet.SizeError(h));
+  return ToErrorPower(h > 0 ? tet.ShapeError() + tet.SizeError(h) : tet.ShapeError());
 }
 
 double CalcTetBadnessGrad(const Point3d& p1, const Point3d& p2, const Point3d& p3,

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 #include "foundation/geometry/double2.h"
 #include "foundation/geometry/vec3d.h"
 
@@ -20,24 +18,25 @@ inline constexpr double regularTetRatio = 1832.82;
 inline constexpr double degenerateTetVolume = 1e-24;
 
 /// The measure that the volume optimisers minimise: (sum of the edges)^3 / volume, scaled to 1 for
-/// the regular tetrahedron, to the power `tetErrorPower`.
-inline double CalcTetBadness(const Point3d& p1, const Point3d& p2, const Point3d& p3,
-                             const Point3d& p4) {
-  const Vec3d a = p2 - p1;
-  const Vec3d b = p3 - p1;
-  const Vec3d c = p4 - p1;
-  const double edgeSum = Sum(Vec3dPair(a, b).Length() + Vec3dPair(c, b - a).Length() +
-                             Vec3dPair(c - a, c - b).Length());
-  const double cube = edgeSum * edgeSum * edgeSum;
-  const double sixVolumes = -Determinant(a, b, c);
-  if (!(sixVolumes > 6 * degenerateTetVolume * cube)) return degenerateTetBadness;
-  const double error = (6 / regularTetRatio) * cube / sixVolumes;
-  return tetErrorPower == 2 ? error * error : std::pow(error, tetErrorPower);
-}
-
-/// With h > 0, edges that differ from h add to the error before the power is applied.
+/// the regular tetrahedron, to the power `tetErrorPower`. With h > 0, edges that differ from h add
+/// to it.
 double CalcTetBadness(const Point3d& p1, const Point3d& p2, const Point3d& p3, const Point3d& p4,
                       double h);
+
+/// The same without h, for two tetrahedra in the time of one.
+[[gnu::always_inline]] inline Double2 CalcTetBadness(const Vec3dPair& p1, const Vec3dPair& p2,
+                                                     const Vec3dPair& p3, const Vec3dPair& p4) {
+  const Vec3dPair a = p2 - p1;
+  const Vec3dPair b = p3 - p1;
+  const Vec3dPair c = p4 - p1;
+  const Double2 sixVolumes = Cross(b, a) * c;
+  const Double2 edgeSum = (a.Length() + b.Length()) + (c.Length() + (b - a).Length()) +
+                          ((c - a).Length() + (c - b).Length());
+  const Double2 cube = edgeSum * edgeSum * edgeSum;
+  const Double2 error = (6 / regularTetRatio) * cube / sixVolumes;
+  const Double2 badness = tetErrorPower == 2 ? error * error : Pow(error, tetErrorPower);
+  return sixVolumes > 6 * degenerateTetVolume * cube ? badness : Double2{} + degenerateTetBadness;
+}
 
 /// The same, and in `grad` its gradient with respect to point `pi` (1 to 4): zero when degenerate.
 double CalcTetBadnessGrad(const Point3d& p1, const Point3d& p2, const Point3d& p3,

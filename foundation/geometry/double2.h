@@ -12,6 +12,7 @@ namespace kelmor {
 using Double2 = double __attribute__((vector_size(2 * sizeof(double))));
 
 inline Double2 Sqrt(Double2 v) { return Double2{std::sqrt(v[0]), std::sqrt(v[1])}; }
+inline Double2 Pow(Double2 v, double p) { return Double2{std::pow(v[0], p), std::pow(v[1], p)}; }
 inline double Sum(Double2 v) { return v[0] + v[1]; }
 
 /// Two vectors, component by component.

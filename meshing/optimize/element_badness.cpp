@@ -2,26 +2,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/messages/messages.h"
 #include "mesh/quality.h"
+#include "meshing/optimize/tet.h"
 
 namespace kelmor {
 
 double ElementBadness(const Array<Point3d>& points, const Element& element, double h) {
   if (!element.IsTet()) return 0;
-  const auto at = [&](int node) -> const Point3d& { return points[element.PNum(node)]; };
-  return h > 0 ? CalcTetBadness(at(1), at(2), at(3), at(4), h)
-               : CalcTetBadness(at(1), at(2), at(3), at(4));
+  return CalcTetBadness(points[element.PNum(1)], points[element.PNum(2)], points[element.PNum(3)],
+                        points[element.PNum(4)], h);
+}
+
+Array<double> BadnessOfEach(const Array<Point3d>& points, const Array<Element>& elements) {
+  Array<double> badness(elements.Size());
+  int waiting = 0;  // a tetrahedron that has no partner yet
+  for (const int i : elements.Indices()) {
+    if (elements[i].IsDeleted()) badness[i] = deletedBadness;
+    if (!IsLiveTet(elements[i])) continue;
+    if (waiting == 0) {
+      waiting = i;
+      continue;
+    }
+    const Double2 two = BadnessOfTwo(points, TetOf(elements[waiting]), TetOf(elements[i]));
+    badness[std::exchange(waiting, 0)] = two[0];
+    badness[i] = two[1];
+  }
+  if (waiting != 0) badness[waiting] = ElementBadness(points, elements[waiting]);
+  return badness;
 }
 
 double TotalBadness(const Array<Point3d>& points, const Array<Element>& elements) {
-  Array<double> badness;
-  badness.Reserve(elements.Size());
-  for (const Element& element : elements) {
-    if (!element.IsDeleted()) badness.Append(ElementBadness(points, element));
-  }
-  return TotalBadness(badness);
+  return TotalBadness(BadnessOfEach(points, elements));
 }
 
 double TotalBadness(const Array<double>& elementBadness) {
@@ -29,7 +43,7 @@ double TotalBadness(const Array<double>& elementBadness) {
   elementQualityClasses.Assign(qualityClassCount, 0);
   double total = 0;
   for (const double badness : elementBadness) {
-    if (badness < 0) continue;
+    if (badness == deletedBadness) continue;
     const double raw = power == 2 ? std::sqrt(badness) : std::pow(badness, 1 / power);
     const double position = raw > 0 ? qualityClassCount / raw + 1 : 1;
     ++elementQualityClasses[static_cast<int>(std::min<double>(position, qualityClassCount))];

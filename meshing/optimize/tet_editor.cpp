@@ -10,8 +10,6 @@ namespace {
 // A volume below minus this share of the cubed sum of the edges is not due to rounding.
 constexpr double roundingVolume = 1e-14;
 
-constexpr double deletedBadness = -1;
-
 }  // namespace
 
 Table<int> ElementsOnPoints(int pointCount, const Array<Element>& elements) {
@@ -32,16 +30,14 @@ TetEditor::TetEditor(Mesh& target, VolumeGoal passGoal)
     : mesh(target),
       goal(passGoal),
       corners(mesh.volumeElements.Size()),
-      badness(mesh.volumeElements.Size()),
+      badness(BadnessOfEach(mesh.points, mesh.volumeElements)),
       elementsOnPoint(ElementsOnPoints(mesh.points.Size(), mesh.volumeElements)),
       atOtherKind(mesh.points.Size()) {
   for (const int i : mesh.volumeElements.Indices()) {
     const Element& element = mesh.volumeElements[i];
-    if (element.IsDeleted()) {
-      badness[i] = deletedBadness;
-    } else if (element.IsTet()) {
+    if (element.IsDeleted()) continue;
+    if (element.IsTet()) {
       corners[i] = TetOf(element);
-      badness[i] = RawBadness(corners[i]);
     } else {
       for (const int point : element.Points()) atOtherKind.Set(point);
     }
@@ -56,16 +52,7 @@ bool TetEditor::IsSwapCandidate(int element) {
 double TetEditor::TotalBadness() const { return kelmor::TotalBadness(badness); }
 
 bool TetEditor::CollectShell(const IndexPair& edge, std::vector<int>& shell) const {
-  // Each element is stored and only those of the shell are counted, which saves a branch.
-  const std::span<const int> row = elementsOnPoint[edge.i1];
-  shell.resize(row.size() + 1);
-  std::size_t count = 0;
-  for (const int i : row) {
-    shell[count] = i;
-    count += Holds(corners[i], edge.i2) ? 1 : 0;
-  }
-  shell.resize(count);
-
+  Select(edge.i1, shell, [b = edge.i2](const Tet& tet) { return Holds(tet, b); });
   if (!TouchesOtherKind(edge.i1) || !TouchesOtherKind(edge.i2)) return true;
   return std::ranges::none_of(elementsOnPoint[edge.i1], [&](int i) {
     const Element& element = mesh.volumeElements[i];
@@ -116,7 +103,7 @@ void TetEditor::Replace(int element, const Tet& tet) {
     if (!Holds(corners[element], point)) elementsOnPoint.Add(point, element);
   }
   corners[element] = tet;
-  badness[element] = RawBadness(tet);
+  badness[element] = BadnessOfTwo(mesh.points, tet, tet)[0];
 
   Element replacement(tet[0], tet[1], tet[2], tet[3]);
   replacement.index = mesh.volumeElements[element].index;

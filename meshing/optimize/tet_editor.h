@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <span>
@@ -9,39 +10,10 @@
 #include "foundation/containers/index_map.h"
 #include "foundation/containers/table.h"
 #include "mesh/mesh.h"
-#include "mesh/tet_badness.h"
+#include "meshing/optimize/tet.h"
 #include "meshing/optimize/volume_optimizer.h"
 
 namespace kelmor {
-
-/// The point numbers of a tetrahedron.
-using Tet = std::array<int, 4>;
-
-inline bool IsLiveTet(const Element& element) { return element.IsTet() && !element.IsDeleted(); }
-
-inline Tet TetOf(const Element& element) {
-  return {element.pnum[0], element.pnum[1], element.pnum[2], element.pnum[3]};
-}
-
-/// Without branches, which no processor could predict here.
-inline bool Holds(const Tet& tet, int point) {
-  return ((tet[0] == point) | (tet[1] == point) | (tet[2] == point) | (tet[3] == point)) != 0;
-}
-
-inline Tet Substituted(Tet tet, int from, int to) {
-  for (int& point : tet) point = point == from ? to : point;
-  return tet;
-}
-
-/// Edge k, from 0 to 5, with the smaller point first.
-inline IndexPair EdgeOf(const Tet& tet, int k) {
-  return IndexPair(tet[tetEdges[k][0] - 1], tet[tetEdges[k][1] - 1]).Sorted();
-}
-
-/// The face opposite corner k, from 0 to 3; its normal points inwards.
-inline IndexTriple OppositeFace(const Tet& tet, int k) {
-  return {tet[tetFaces[k][0] - 1], tet[tetFaces[k][1] - 1], tet[tetFaces[k][2] - 1]};
-}
 
 /// For each point, the numbers of the elements that hold it, in ascending order.
 Table<int> ElementsOnPoints(int pointCount, const Array<Element>& elements);
@@ -103,6 +75,19 @@ public:
 
   /// The elements that hold the point, in the order in which they came to it.
   std::span<const int> ElementsAt(int point) const { return elementsOnPoint[point]; }
+  /// Lists the elements at the point whose `Corners` pass the test. Each is stored and only those
+  /// that pass are counted, which saves a branch that could not be predicted.
+  template <typename Test>
+  void Select(int point, std::vector<int>& selected, Test test) const {
+    const std::span<const int> row = elementsOnPoint[point];
+    selected.assign(row.begin(), row.end());
+    std::size_t count = 0;
+    for (const int i : row) {
+      selected[count] = i;
+      count += test(corners[i]) ? 1 : 0;
+    }
+    selected.resize(count);
+  }
   /// Lists the tetrahedra around an edge; false when another kind of element is there too.
   [[nodiscard]] bool CollectShell(const IndexPair& edge, std::vector<int>& shell) const;
   /// Whether the point belongs to an element other than a four-node tetrahedron.
@@ -115,22 +100,22 @@ public:
 
   // ---- Proposed tetrahedra ----
 
-  /// `refused` for an inverted one. So it is for a flat one, except in the recovery of faces, whose
-  /// caller clears flat tetrahedra away.
-  double Badness(const Tet& tet) const {
-    const double value = RawBadness(tet);
-    return value != degenerateTetBadness || MayBeFlat(tet) ? value : refused;
-  }
-  /// The sum over `tetAt(k)` for k from 0 to `count` - 1. Nearly every proposal loses, so this
-  /// gives `refused` as soon as it is clear that the sum will exceed `limit`.
+  /// The sum over `tetAt(k)` for k from 0 to `count` - 1. It is `refused` when one of them is
+  /// inverted; also when one is flat, except in the recovery of faces, whose caller clears flat
+  /// tetrahedra away. Nearly every proposal loses, so it is refused too as soon as the sum is bound
+  /// to exceed `limit`.
   template <typename TetAt>
   double Badness(std::size_t count, double limit, TetAt tetAt) const {
     double sum = 0;
-    double reserve = leastBadness * static_cast<double>(count);
-    for (std::size_t k = 0; k < count; ++k) {
-      if (sum + reserve > limit) return refused;
-      sum += Badness(tetAt(k));
-      reserve -= leastBadness;
+    for (std::size_t k = 0; k < count; k += 2) {
+      if (sum + leastBadness * static_cast<double>(count - k) > limit) return refused;
+      const bool hasSecond = k + 1 < count;
+      const Tet one = tetAt(k);
+      const Tet other = tetAt(hasSecond ? k + 1 : k);
+      const Double2 two = BadnessOfTwo(mesh.points, one, other);
+      if (two[0] == degenerateTetBadness && !MayBeFlat(one)) return refused;
+      if (two[1] == degenerateTetBadness && !MayBeFlat(other)) return refused;
+      sum += hasSecond ? Sum(two) : two[0];
     }
     return sum;
   }
@@ -150,10 +135,6 @@ public:
   int ChangeCount() const { return changes; }
 
 private:
-  double RawBadness(const Tet& tet) const {
-    const Array<Point3d>& p = mesh.points;
-    return CalcTetBadness(p[tet[0]], p[tet[1]], p[tet[2]], p[tet[3]]);
-  }
   void Unlist(int point, int element);
   bool MayBeFlat(const Tet& tet) const;
   bool HasTwoInnerPoints(const Tet& tet) const {
@@ -164,7 +145,7 @@ private:
   const VolumeGoal goal;
   // Searching these compact copies touches a quarter of the memory that the elements take.
   Array<Tet> corners;
-  Array<double> badness;  ///< Negative for a deleted element.
+  Array<double> badness;
   Table<int> elementsOnPoint;
   BitArray atOtherKind;
   int changes = 0;

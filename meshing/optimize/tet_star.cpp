@@ -1,9 +1,5 @@
 #include "meshing/optimize/tet_star.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include "mesh/tet_badness.h"
 
 namespace kelmor {
@@ -64,74 +60,74 @@ void TetStar::SetFaces(std::span<const IndexTriple> triangles) {
   badnessPerLength.resize(spokePoints.size());
 }
 
-/// With l the sum of its edges and V its volume, a tetrahedron's error is e = l³ / (c V) and its
-/// badness e^p. The gradient of that is p e^p (3 grad l / l − grad V / V). The factor p is left to
-/// the caller, and so is grad l, the sum of the directions of three spokes.
-template <bool squared>
-void TetStar::AddFaces(const Vec3dPair& apex, Vec3dPair& gradientSum) {
-  const double* const lengths = spokeLengths.data();
-  double* const slopes = badnessPerLength.data();
-  Double2 sum{};
-  Double2 degenerateCount{};
-  for (const FacePair& pair : faces) {
-    Double2 length = pair.perimeter;
-    for (const auto& [first, second] : pair.spokes) {
-      length += Double2{lengths[first], lengths[second]};
-    }
-    const Double2 sixVolumes = pair.normal * apex + pair.volumeAtOrigin;
-    const auto isSound = sixVolumes > 6 * degenerateTetVolume * (length * length * length);
-    degenerateCount += isSound ? Double2{} : pair.weight;
+bool TetStar::FindVolumes(const Vec3dPair& apex) {
+  Double2 least = {1, 1};
+  for (FacePair& pair : faces) {
+    pair.sixVolumes = pair.normal * apex + pair.volumeAtOrigin;
+    least = least < pair.sixVolumes ? least : pair.sixVolumes;
+  }
+  return least[0] > 0 && least[1] > 0;
+}
 
-    const Double2 perVolume = isSound ? 1 / sixVolumes : Double2{};
+/// With l the sum of its edges and V its volume, a tetrahedron's error is e = l³ / (c V) and its
+/// badness e^p. The gradient of that is p e^p (3 grad l / l − grad V / V), where grad l is the sum
+/// of the directions of three spokes.
+template <bool squared>
+void TetStar::SumBadness(const Vec3dPair& apex) {
+  double* const lengths = spokeLengths.data();
+  double* const slopes = badnessPerLength.data();
+  for (std::size_t i = 0; i < spokeEnds.size(); ++i) {
+    const Double2 length = (apex - spokeEnds[i]).Length();
+    for (const int k : {0, 1}) {
+      lengths[2 * i + k] = length[k];
+      slopes[2 * i + k] = 0;
+    }
+  }
+
+  Double2 sum{};
+  Vec3dPair gradientSum;
+  for (const FacePair& pair : faces) {
+    const auto [a, b, c] = pair.spokes;
+    const Double2 length = pair.perimeter + Double2{lengths[a[0]], lengths[a[1]]} +
+                           Double2{lengths[b[0]], lengths[b[1]]} +
+                           Double2{lengths[c[0]], lengths[c[1]]};
+    const Double2 perVolume = 1 / pair.sixVolumes;
     const Double2 errorPerLength = (6 / regularTetRatio) * length * length * perVolume;
     const Double2 error = errorPerLength * length;
-    Double2 badnessPerError = error;
-    if constexpr (!squared) {
-      for (const int k : {0, 1}) {
-        if (isSound[k]) badnessPerError[k] = std::pow(error[k], tetErrorPower - 1);
-      }
-    }
-    badnessPerError *= pair.weight;
+    const Double2 badnessPerError = pair.weight * (squared ? error : Pow(error, tetErrorPower - 1));
     const Double2 badness = badnessPerError * error;
     sum += badness;
     gradientSum.Add(-badness * perVolume, pair.normal);
-    const Double2 slope = 3 * badnessPerError * errorPerLength;
-    for (const auto& [first, second] : pair.spokes) {
-      slopes[first] += slope[0];
-      slopes[second] += slope[1];
+    const Double2 slope = badnessPerError * errorPerLength;
+    for (const int k : {0, 1}) {
+      slopes[a[k]] += slope[k];
+      slopes[b[k]] += slope[k];
+      slopes[c[k]] += slope[k];
     }
   }
-  valid = Sum(degenerateCount) == 0;
-  value = Sum(sum) + degenerateTetBadness * Sum(degenerateCount);
+
+  for (std::size_t i = 0; i < spokeEnds.size(); ++i) {
+    const Double2 slope = {slopes[2 * i], slopes[2 * i + 1]};
+    const Double2 length = {lengths[2 * i], lengths[2 * i + 1]};
+    gradientSum.Add(3 * slope / length, apex - spokeEnds[i]);
+  }
+  value = Sum(sum);
+  gradient = tetErrorPower * Sum(gradientSum);
 }
 
 void TetStar::Evaluate(const Point3d& apex) {
-  const Vec3dPair tip(apex - origin, apex - origin);
-  for (std::size_t i = 0; i < spokeEnds.size(); ++i) {
-    const Double2 length = (tip - spokeEnds[i]).Length();
-    for (const int k : {0, 1}) {
-      spokeLengths[2 * i + k] = length[k];
-      badnessPerLength[2 * i + k] = 0;
-    }
-  }
-
-  Vec3dPair sum;
-  if (tetErrorPower == 2) {
-    AddFaces<true>(tip, sum);
-  } else {
-    AddFaces<false>(tip, sum);
-  }
-
-  // A spoke of no length belongs to flat tetrahedra only; this keeps its 0 / 0 out of the sum.
-  constexpr double tiny = std::numeric_limits<double>::min();
-  for (std::size_t i = 0; i < spokeEnds.size(); ++i) {
-    const Double2 slope = {badnessPerLength[2 * i], badnessPerLength[2 * i + 1]};
-    const Double2 length = {spokeLengths[2 * i], spokeLengths[2 * i + 1]};
-    sum.Add(slope / (length + tiny), tip - spokeEnds[i]);
-  }
-  gradient = tetErrorPower * Sum(sum);
   lastApex = apex;
   hasValue = true;
+  const Vec3dPair tip(apex - origin, apex - origin);
+  valid = IsFinite(apex) && FindVolumes(tip);
+  if (!valid) {
+    value = degenerateTetBadness;
+    gradient = {};
+  } else if (tetErrorPower == 2) {
+    SumBadness<true>(tip);
+  } else {
+    SumBadness<false>(tip);
+  }
 }
 
 }  // namespace kelmor

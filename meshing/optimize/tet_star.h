@@ -25,11 +25,11 @@ public:
 
   // Further questions about the same apex reuse the work done for the first.
 
+  /// `degenerateTetBadness`, with no gradient, unless the star is valid.
   double Value(const Point3d& apex) {
     if (!hasValue || apex != lastApex) Evaluate(apex);
     return value;
   }
-  /// Flat and inverted tetrahedra add nothing to it.
   const Vec3d& Gradient(const Point3d& apex) {
     Value(apex);
     return gradient;
@@ -49,12 +49,16 @@ private:
     Double2 volumeAtOrigin;
     /// 1, or 0 for the copy that makes up an odd number of faces.
     Double2 weight;
+    /// For the apex last asked about.
+    Double2 sixVolumes;
   };
 
   void NumberSpokes(std::span<const IndexTriple> triangles);
   void Evaluate(const Point3d& apex);
+  /// Returns whether all are positive.
+  bool FindVolumes(const Vec3dPair& apex);
   template <bool squared>
-  void AddFaces(const Vec3dPair& apex, Vec3dPair& gradientSum);
+  void SumBadness(const Vec3dPair& apex);
 
   const Array<Point3d>& points;
   /// A point of the star. All positions are kept relative to it, so that the volumes stay accurate

@@ -13,24 +13,20 @@ namespace {
 /// Merges the higher-numbered end of an edge into the lower-numbered one.
 class EdgeCollapser {
 public:
-  EdgeCollapser(Mesh& target, TetEditor& tetEditor) : mesh(target), editor(tetEditor) {}
+  EdgeCollapser(Mesh& target, TetEditor& tetEditor)
+      : mesh(target), editor(tetEditor), stars(mesh.points.Size()) {}
 
   /// Collapses the edge if that lowers the mean badness around it, and returns whether it did.
   bool TryEdge(const IndexPair& edge) {
     kept = edge.i1;
     removed = edge.i2;
-    const bool keptMoves = editor.IsInner(kept);
     if (!editor.IsInner(removed) || editor.TouchesOtherKind(removed)) return false;
+    const bool keptMoves = editor.IsInner(kept);
     if (keptMoves && editor.TouchesOtherKind(kept)) return false;
 
-    const double limit = CollectElements();
     const Point3d before = mesh.points[kept];
     if (keptMoves) mesh.points[kept] = Center(before, mesh.points[removed]);
-    double badness = BadnessAfterMerge(limit);
-    if (badness < limit && !keptMoves) {
-      for (const int i : hasOnePoint) badness += editor.IsLegal(Merged(i)) ? 0 : illegalPenalty;
-    }
-    if (badness < limit) {
+    if (MergePays(keptMoves)) {
       Merge();
       return true;
     }
@@ -39,56 +35,90 @@ public:
   }
 
 private:
-  /// Returns what the badness of the remaining elements would sum to at the present mean.
-  double CollectElements() {
-    const std::span<const int> atRemoved = editor.ElementsAt(removed);
-    const std::span<const int> atKept = editor.ElementsAt(kept);
-    hasOnePoint.resize(atRemoved.size() + atKept.size() + 1);
-    std::size_t count = 0;
-    double sum = 0;
-    for (const int i : atRemoved) {
-      hasOnePoint[count] = i;
-      count += Holds(editor.Corners(i), kept) ? 0 : 1;
-      sum += editor.Badness(i);
+  bool MergePays(bool keptMoves) {
+    const Star& atKept = StarOf(kept);
+    const Star& atRemoved = StarOf(removed);
+    CollectTetsWithout(kept, removed, fromRemoved);
+    const int vanishing = atRemoved.count - static_cast<int>(fromRemoved.size());
+    const int keptCount = atKept.count - vanishing;
+    const int remaining = keptCount + static_cast<int>(fromRemoved.size());
+
+    // What the remaining elements would sum to at the present mean.
+    double present = atKept.badness;
+    for (const int i : fromRemoved) present += editor.Badness(i);
+    const double limit = present * remaining / (remaining + vanishing);
+
+    // The elements from one end are usually enough to show that the merge loses.
+    double badness = MergedBadness(fromRemoved, limit - TetEditor::leastBadness * keptCount);
+    if (!(badness + TetEditor::leastBadness * keptCount < limit)) return false;
+    CollectTetsWithout(removed, kept, fromKept);
+    badness += MergedBadness(fromKept, limit - badness);
+    if (badness < limit && !keptMoves) {
+      badness += illegalPenalty * (MergedIllegal(fromRemoved) + MergedIllegal(fromKept));
     }
-    const std::size_t vanishing = atRemoved.size() - count;
-    for (const int i : atKept) {
-      const int stays =
-          static_cast<int>(editor.IsTet(i)) & (Holds(editor.Corners(i), removed) ? 0 : 1);
-      hasOnePoint[count] = i;
-      count += stays;
-      sum += stays * editor.Badness(i);
+    return badness < limit;
+  }
+
+  struct Star {
+    double badness = 0;
+    int count = 0;  ///< Of tetrahedra; 0 until it is first needed, and after a change.
+  };
+
+  const Star& StarOf(int point) {
+    Star& star = stars[point];
+    if (star.count != 0) return star;
+    Star sum;
+    for (const int i : editor.ElementsAt(point)) {
+      sum.badness += editor.Badness(i);
+      sum.count += editor.IsTet(i) ? 1 : 0;
     }
-    hasOnePoint.resize(count);
-    return sum * static_cast<double>(count) / static_cast<double>(count + vanishing);
+    return star = sum;
+  }
+
+  void CollectTetsWithout(int other, int point, std::vector<int>& tets) const {
+    editor.Select(point, tets,
+                  [other](const Tet& tet) { return (tet[0] != 0) & !Holds(tet, other); });
   }
 
   Tet Merged(int element) const { return Substituted(editor.Corners(element), removed, kept); }
 
-  double BadnessAfterMerge(double limit) const {
-    return editor.Badness(hasOnePoint.size(), limit,
-                          [this](std::size_t k) { return Merged(hasOnePoint[k]); });
+  double MergedBadness(const std::vector<int>& tets, double limit) const {
+    return editor.Badness(tets.size(), limit, [&](std::size_t k) { return Merged(tets[k]); });
+  }
+
+  int MergedIllegal(const std::vector<int>& tets) {
+    int count = 0;
+    for (const int i : tets) count += editor.IsLegal(Merged(i)) ? 0 : 1;
+    return count;
   }
 
   void Merge() {
     *debugOut << "Connect point " << removed << " to " << kept << '\n';
-    for (const int i : hasOnePoint) {
-      const bool reconnected = Holds(editor.Corners(i), removed);
+    for (const int i : fromKept) editor.Replace(i, Merged(i));
+    for (const int i : fromRemoved) {
       editor.Replace(i, Merged(i));
-      if (reconnected && !editor.IsLegal(i)) *debugOut << "illegal tet " << i << '\n';
+      if (!editor.IsLegal(i)) *debugOut << "illegal tet " << i << '\n';
     }
     while (!editor.ElementsAt(removed).empty()) {
       const int i = editor.ElementsAt(removed).front();
       editor.Delete(i);
       *debugOut << "remove el " << i << '\n';
     }
+    for (const int i : editor.ElementsAt(kept)) {
+      if (!editor.IsTet(i)) continue;
+      for (const int point : editor.Corners(i)) stars[point] = {};
+    }
   }
 
   Mesh& mesh;
   TetEditor& editor;
+  Array<Star> stars;
+
+  // The edge under way, and the tetrahedra that hold only one of its ends.
   int kept = 0;
   int removed = 0;
-  std::vector<int> hasOnePoint;
+  std::vector<int> fromKept;
+  std::vector<int> fromRemoved;
 };
 
 }  // namespace

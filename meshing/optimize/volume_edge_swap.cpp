@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "foundation/containers/index_map.h"
@@ -35,7 +36,9 @@ IndexPair FarEdge(const Tet& tet, int a, int b) {
 class EdgeSwapper {
 public:
   EdgeSwapper(const Mesh& mesh, TetEditor& tetEditor, VolumeGoal goal)
-      : editor(tetEditor), recovering(goal == VolumeGoal::RecoverFaces) {
+      : editor(tetEditor),
+        recovering(goal == VolumeGoal::RecoverFaces),
+        successor(mesh.points.Size()) {
     if (!recovering) return;
     for (const SurfaceElement& face : mesh.openElements) {
       openFaces.Insert(IndexTriple(face.PNum(1), face.PNum(2), face.PNum(3)).Sorted());
@@ -45,9 +48,11 @@ public:
   void TryEdge(const IndexPair& edge) {
     a = edge.i1;
     b = edge.i2;
-    if (!editor.CollectShell(edge, shell) || shell.size() < 3 || !FindRing()) return;
+    if (!editor.CollectShell(edge, shell) || shell.size() < 3) return;
     double present = 0;
     for (const int i : shell) present += editor.Badness(i);
+    const double bestFan = TetEditor::leastBadness * 2 * static_cast<double>(shell.size() - 2);
+    if ((shell.size() > 4 && !recovering && bestFan >= present) || !FindRing()) return;
 
     if (shell.size() == 3) {
       TryThreeToTwo(present + ShellPenalty());
@@ -61,15 +66,20 @@ public:
 private:
   /// False when the tetrahedra do not close around the edge.
   bool FindRing() {
-    links.clear();
-    for (const int i : shell) links.push_back(FarEdge(editor.Corners(i), a, b));
-    ring.assign(1, links[0].i1);
-    for (int next = links[0].i2; next != ring[0];) {
-      const auto link = std::ranges::find(links, next, &IndexPair::i1);
-      if (link == links.end() || ring.size() == links.size()) return false;
-      ring.push_back(std::exchange(next, link->i2));
+    const IndexPair first = FarEdge(editor.Corners(shell[0]), a, b);
+    for (const int i : shell) {
+      const IndexPair link = FarEdge(editor.Corners(i), a, b);
+      successor[link.i1] = link.i2;
     }
-    return ring.size() == links.size();
+    ring.clear();
+    int point = first.i1;
+    do {
+      ring.push_back(point);
+      point = std::exchange(successor[point], 0);
+    } while (point != 0 && point != first.i1);
+    if (point != 0 && ring.size() == shell.size()) return true;
+    for (const int i : shell) successor[FarEdge(editor.Corners(i), a, b).i1] = 0;
+    return false;
   }
 
   double ShellPenalty() {
@@ -134,13 +144,15 @@ private:
     int faceChoice = -1;
     int edgeChoice = -1;
     for (int apex = 0; apex < n; ++apex) {
-      MakeFan(apex);
-      const bool gainsFace = recovering && FanHasOpenFace();
-      const bool gainsEdge = recovering && FanHasBoundaryEdge();
+      const bool gainsFace = recovering && FanHasOpenFace(apex);
+      const bool gainsEdge = recovering && FanHasBoundaryEdge(apex);
       const double limit = gainsFace || gainsEdge ? recoveryLimit : least;
-      double badness = editor.Badness(fan, limit);
+      double badness =
+          editor.Badness(FanSize(), limit, [&](std::size_t k) { return FanTet(apex, k); });
       if (badness > limit) continue;
-      badness += illegalPenalty * editor.CountIllegal(fan);
+      for (std::size_t k = 0; k < FanSize(); ++k) {
+        if (!editor.IsLegal(FanTet(apex, k))) badness += illegalPenalty;
+      }
       if (badness < least) {
         least = badness;
         best = apex;
@@ -151,32 +163,30 @@ private:
 
     const int choice = faceChoice >= 0 ? faceChoice : edgeChoice >= 0 ? edgeChoice : best;
     if (choice < 0) return;
-    MakeFan(choice);
-    for (const Tet& tet : fan) editor.Append(tet, shell[0]);
+    for (std::size_t k = 0; k < FanSize(); ++k) editor.Append(FanTet(choice, k), shell[0]);
     for (const int i : shell) editor.Delete(i);
   }
 
-  /// `ring` runs round twice here, so that no index has to wrap.
-  void MakeFan(int apex) {
-    const std::size_t triangles = shell.size() - 2;
-    fan.resize(2 * triangles);
-    for (std::size_t j = 0; j < triangles; ++j) {
-      fan[2 * j] = {ring[apex], ring[apex + j + 1], ring[apex + j + 2], b};
-      fan[2 * j + 1] = {ring[apex], ring[apex + j + 2], ring[apex + j + 1], a};
-    }
+  // For the fans, `ring` runs round twice, so that no index has to wrap.
+
+  std::size_t FanSize() const { return 2 * (shell.size() - 2); }
+
+  Tet FanTet(int apex, std::size_t k) const {
+    const int p = ring[apex + k / 2 + 1];
+    const int q = ring[apex + k / 2 + 2];
+    return k % 2 == 0 ? Tet{ring[apex], p, q, b} : Tet{ring[apex], q, p, a};
   }
 
-  bool FanHasOpenFace() const {
-    for (std::size_t k = 0; k < fan.size(); k += 2) {
-      if (IsOpenFace(fan[k][0], fan[k][1], fan[k][2])) return true;
+  bool FanHasOpenFace(int apex) const {
+    for (std::size_t j = 1; j + 1 < shell.size(); ++j) {
+      if (IsOpenFace(ring[apex], ring[apex + j], ring[apex + j + 1])) return true;
     }
     return false;
   }
 
-  /// Among the edges that the fan adds; the first triangle starts with an edge of the ring.
-  bool FanHasBoundaryEdge() const {
-    for (std::size_t k = 2; k < fan.size(); k += 2) {
-      if (editor.IsBoundaryEdge(fan[k][0], fan[k][1])) return true;
+  bool FanHasBoundaryEdge(int apex) const {
+    for (std::size_t j = 2; j + 1 < shell.size(); ++j) {
+      if (editor.IsBoundaryEdge(ring[apex], ring[apex + j])) return true;
     }
     return false;
   }
@@ -184,14 +194,14 @@ private:
   TetEditor& editor;
   const bool recovering;
   IndexMap<IndexTriple, bool> openFaces;
+  /// For each point of the ring the next one; all 0 outside `FindRing`.
+  Array<int> successor;
 
   // The edge under way. (a, b, ring[k], ring[k + 1]) are its tetrahedra, correctly oriented.
   int a = 0;
   int b = 0;
   std::vector<int> shell;
-  std::vector<IndexPair> links;
   std::vector<int> ring;
-  std::vector<Tet> fan;
 };
 
 }  // namespace

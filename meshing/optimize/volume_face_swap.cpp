@@ -16,21 +16,21 @@ constexpr double recoveryFactor = 10;
 constexpr std::array<std::array<int, 4>, 4> faceFirst = {
     {{0, 1, 2, 3}, {0, 3, 1, 2}, {0, 2, 3, 1}, {1, 3, 2, 0}}};
 
+/// Elements at a point, filed by which of p (1), q (2) and r (4) they hold too.
+std::array<int, 8> FileByPoints(const TetEditor& editor, int point, int p, int q, int r) {
+  std::array<int, 8> filed{};
+  for (const int i : editor.ElementsAt(point)) {
+    const TetLanes tet = LanesOf(editor.Corners(i));
+    filed[Union(((tet == p) & 1) | ((tet == q) & 2) | ((tet == r) & 4))] = i;
+  }
+  return filed;
+}
+
 /// The tetrahedron across each face, in the order of `faceFirst`, or 0.
 std::array<int, 4> Neighbours(const TetEditor& editor, int element) {
-  // The elements at one corner, filed by which of the other corners they hold.
-  const Tet& tet = editor.Corners(element);
-  std::array<int, 8> atFirst{};
-  for (const int i : editor.ElementsAt(tet[0])) {
-    const Tet& other = editor.Corners(i);
-    atFirst[Holds(other, tet[1]) + 2 * Holds(other, tet[2]) + 4 * Holds(other, tet[3])] = i;
-  }
-  std::array<int, 8> atSecond{};
-  for (const int i : editor.ElementsAt(tet[1])) {
-    const Tet& other = editor.Corners(i);
-    atSecond[Holds(other, tet[0]) + 2 * Holds(other, tet[2]) + 4 * Holds(other, tet[3])] = i;
-  }
-  return {atFirst[0b011], atFirst[0b101], atFirst[0b110], atSecond[0b110]};
+  const auto [a, b, c, d] = editor.Corners(element);
+  const std::array<int, 8> atA = FileByPoints(editor, a, b, c, d);
+  return {atA[1 + 2], atA[1 + 4], atA[2 + 4], FileByPoints(editor, b, a, c, d)[2 + 4]};
 }
 
 /// Swaps the face (p, q, r) of the element (p, q, r, near) if that pays; returns whether it did.

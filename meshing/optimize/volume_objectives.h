@@ -53,6 +53,7 @@ public:
   double Func(const Vector& x) const override;
   double FuncGrad(const Vector& x, Vector& g) const override;
   double FuncDeriv(const Vector& x, const Vector& direction, double& deriv) const override;
+  bool DerivComesFromGradient() const override { return true; }
   double GradStopping(const Vector& x) const override;
   /// Only the diagonal.
   void ApproximateHessian(const Vector& x, DenseMatrix& hessian) const override;
@@ -92,6 +93,7 @@ public:
   double Func(const Vector& x) const override;
   double FuncGrad(const Vector& x, Vector& g) const override;
   double FuncDeriv(const Vector& x, const Vector& direction, double& deriv) const override;
+  bool DerivComesFromGradient() const override { return true; }
 
 private:
   BadnessWith<Vec3d> Evaluate(const Vector& x) const;
