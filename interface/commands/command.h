@@ -26,6 +26,11 @@ struct [[nodiscard]] Reply {
   static Reply Error(std::string_view reason) { return {false, std::string(reason)}; }
 };
 
+/// The answer when a reader has failed, and has printed what is wrong and where.
+inline Reply CannotLoad(const std::string& fileName) {
+  return Reply::Error("Cannot load " + fileName + "; see the console");
+}
+
 /// A global Tcl variable and the field that takes its value. A `bool` is "its integer is not 0".
 struct OptionVariable {
   const char* name;

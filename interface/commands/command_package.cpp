@@ -31,6 +31,7 @@ bool InitCommandPackage(Tcl_Interp* interp) {
            JobCommands,
            MeshCommands,
            MeshSizeCommands,
+           RefinementCommands,
            ParameterCommands,
            ViewCommands,
            MeshDoctorCommands,

@@ -8,6 +8,7 @@
 namespace kelmor {
 
 class CsgModel;
+class Refinement;
 class SplineGeometry2d;
 class STLGeometry;
 
@@ -32,6 +33,9 @@ enum class GeometryKind { Stl, Planar, Csg };
 /// The geometry that jobs, refinement and views work on: the first that exists, in the order of
 /// `GeometryKind`.
 GeometryKind LoadedGeometryKind();
+
+/// The adapter that puts new points on that geometry. It borrows the geometry.
+std::unique_ptr<Refinement> RefinementOfLoadedGeometry();
 
 /// Makes these the current geometries; a null model stands for an empty one.
 void ReplaceGeometries(std::unique_ptr<CsgModel> model, std::unique_ptr<STLGeometry> stl,

@@ -135,7 +135,7 @@ Reply LoadGeometry(const Call& call) {
     ReplaceMesh(nullptr);
     geometryFileName = name;
   }
-  return read.complete ? Reply{} : Reply::Error("Cannot load " + name + "; see the console");
+  return read.complete ? Reply{} : CannotLoad(name);
 }
 
 Reply Written(bool written, const std::string& name) {
@@ -192,7 +192,7 @@ Reply LoadMesh(const Call& call) {
   const std::string& name = call.Word(1);
   PrintMessage(1, "load mesh from file ", name);
   auto mesh = std::make_shared<Mesh>();
-  if (!mesh->Load(name)) return Reply::Error("Cannot load " + name + "; see the console");
+  if (!mesh->Load(name)) return CannotLoad(name);
   AdoptReadMesh(std::move(mesh));
   return {};
 }
@@ -201,8 +201,7 @@ Reply ImportMesh(const Call& call) {
   const std::string& name = call.Word(1);
   PrintMessage(1, "import mesh from ", name);
   const auto mesh = std::make_shared<Mesh>();
-  if (!ReadUserFile(*mesh, name))
-    return Reply::Error("Cannot import " + name + "; see the console");
+  if (!ReadUserFile(*mesh, name)) return CannotLoad(name);
   AdoptReadMesh(mesh);
   mesh->SetGlobalH(meshingParameters.meshsize);
   mesh->CalcLocalH();

@@ -17,6 +17,7 @@
 #include "interface/commands/parameter_commands.h"
 #include "mesh/meshing_parameters.h"
 #include "mesh/quality.h"
+#include "mesh/refinement/refinement.h"
 #include "stl/generate_mesh_stl.h"
 
 namespace kelmor {
@@ -67,6 +68,11 @@ bool HasElements(const Mesh* mesh) {
   return mesh != nullptr && !(mesh->surfaceElements.Empty() && mesh->volumeElements.Empty());
 }
 
+MeshingOutcome ValidateSecondOrderJob() {
+  if (Refinement::ValidateSecondOrder(*currentMesh.Get())) return MeshingOutcome::Done;
+  return StopRequested() ? MeshingOutcome::Stopped : MeshingOutcome::Failed;
+}
+
 MeshingOutcome GenerateMeshJob(const MeshingRequest& request) {
   StartTimer();
   const TaskScope task("Generate Mesh");
@@ -79,7 +85,11 @@ MeshingOutcome GenerateMeshJob(const MeshingRequest& request) {
     PrintError("The mesh has no elements");
     return MeshingOutcome::Failed;
   }
-  return outcome;
+  if (!meshingParameters.secondorder || !mesh) return outcome;
+
+  RefinementOfLoadedGeometry()->MakeSecondOrder(*mesh);
+  // Curving the boundary can invert an element, and a mesh that is called done has none such.
+  return outcome == MeshingOutcome::Done ? ValidateSecondOrderJob() : outcome;
 }
 
 void ReportMeshingTime() { PrintMessage(1, "Meshing done, time = ", ElapsedSeconds(), " sec"); }
@@ -101,6 +111,10 @@ Reply GenerateMesh(const Call& call) {
   if (continuesMesh && !currentMesh.Get()) return Reply::Error(needsMeshText);
   return StartJob({[request] { return GenerateMeshJob(request); }, ReportMeshingTime},
                   "Meshing failed");
+}
+
+Reply ValidateSecondOrder(const Call& /*call*/) {
+  return StartJob({ValidateSecondOrderJob, {}}, "Some elements are still invalid");
 }
 
 Reply StopMeshing(const Call& /*call*/) {
@@ -138,6 +152,7 @@ Reply ReadStatus(const Call& call) {
 
 constexpr Command commands[] = {
     {"Kl_GenerateMesh", GenerateMesh, Needs::Idle, "?firstStep? ?lastStep? ?letters?"},
+    {"Kl_ValidateSecondOrder", ValidateSecondOrder, needsIdleMesh},
     {"Kl_StopMeshing", StopMeshing},
     {"Kl_ReadStatus", ReadStatus},
 };

@@ -47,8 +47,7 @@ Reply ToggleAnisotropy(const Call& call) {
 }
 
 Reply LoadMeshSize(const Call& call) {
-  if (currentMesh.Get()->LoadMeshSize(call.Word(1))) return {};
-  return Reply::Error("Cannot load " + call.Word(1) + "; see the console");
+  return currentMesh.Get()->LoadMeshSize(call.Word(1)) ? Reply{} : CannotLoad(call.Word(1));
 }
 
 Reply MeshSizeFromSurfaceMesh(const Call& /*call*/) {

@@ -86,7 +86,7 @@ proc run_user_scripts {} {
 fconfigure stdout -buffering line
 
 # Until the views exist.
-foreach command {Kl_Vis_Set Kl_SetVisParameters Kl_STLDoctor} {
+foreach command Kl_STLDoctor {
   if {[info commands $command] eq ""} {proc $command args {}}
 }
 
