@@ -65,7 +65,7 @@ std::string_view Lack(const Mesh& mesh, const Format& format) {
   const auto any = [](const auto&) { return true; };
   const bool surface = AnyLive(mesh.surfaceElements, any);
   const bool solid = AnyLive(mesh.volumeElements, any);
-  const bool planar = surface && mesh.dimension == 2;
+  const bool planar = surface && IsPlanar(mesh);
 
   if (format.surfaceOnly) return surface ? "" : "surface elements";
   if (format.holds != Holds::Everything && AnyLive(mesh.volumeElements, [](const Element& e) {

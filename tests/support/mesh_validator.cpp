@@ -69,6 +69,10 @@ std::vector<Ring> OutwardFaces(const Element& element) {
     faces = {{p[0], p[1], p[2]}, {p[5], p[4], p[3]}};
     for (int k = 0; k < 3; ++k)
       faces.push_back({p[(k + 1) % 3], p[k], p[k + 3], p[(k + 1) % 3 + 3]});
+  } else if (element.np == 8) {
+    faces = {{p[0], p[1], p[2], p[3]}, {p[7], p[6], p[5], p[4]}};
+    for (int k = 0; k < 4; ++k)
+      faces.push_back({p[(k + 1) % 4], p[k], p[k + 4], p[(k + 1) % 4 + 4]});
   }
   for (Ring& face : faces) face = Canonical(face);
   std::erase(faces, Ring());

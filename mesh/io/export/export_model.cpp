@@ -48,7 +48,8 @@ ExportCell SurfaceCell(const Mesh& mesh, SurfaceElement element, bool mirrored) 
 
 }  // namespace
 
-ExportModel::ExportModel(const Mesh& source, Orientation orientation) : mesh(source) {
+ExportModel::ExportModel(const Mesh& source, Orientation orientation)
+    : mesh(source), planar(IsPlanar(source)) {
   volume.reserve(mesh.volumeElements.size());
   for (const Element& element : mesh.volumeElements) {
     if (!element.IsDeleted()) volume.push_back(VolumeCell(element, orientation.mirrorVolume));
@@ -78,6 +79,11 @@ std::map<int, std::set<int>> ExportModel::BoundaryNodes() const {
     nodes[cell.label].insert(cell.Nodes().begin(), cell.Nodes().end());
   }
   return nodes;
+}
+
+bool IsPlanar(const Mesh& mesh) {
+  return mesh.volumeElements.Empty() && std::all_of(mesh.points.begin(), mesh.points.end(),
+                                                    [](const Point3d& p) { return p.z == 0; });
 }
 
 std::string Coordinates(const Point3d& p, int dimension, std::string_view separator) {

@@ -32,7 +32,7 @@ struct ExportModel {
 
   ExportModel(const Mesh& source, Orientation orientation);
 
-  int Dimension() const { return mesh.dimension; }
+  int Dimension() const { return planar ? 2 : 3; }
   /// What the mesh fills its space with: volume elements, or surface elements in the plane.
   const std::vector<ExportCell>& Elements() const { return Dimension() == 2 ? surface : volume; }
   /// What bounds those: surface elements, or segments in the plane.
@@ -43,10 +43,15 @@ struct ExportModel {
   std::map<int, std::set<int>> BoundaryNodes() const;
 
   const Mesh& mesh;
+  bool planar;
   std::vector<ExportCell> volume;
   std::vector<ExportCell> surface;  ///< Before mirroring, normals point out of the body.
   std::vector<ExportCell> segments;
 };
+
+/// Whether the mesh has no volume and lies in the plane z = 0, as an imported one may without
+/// saying so.
+bool IsPlanar(const Mesh& mesh);
 
 /// The first `dimension` coordinates, each in the shortest form that reads back exactly.
 std::string Coordinates(const Point3d& p, int dimension, std::string_view separator = " ");

@@ -17,9 +17,9 @@ constexpr std::array<int, 3> quarterTriangles[] = {{1, 6, 5}, {6, 2, 4}, {5, 4, 
 // The octahedron between the corner tetrahedra, cut around each of its three diagonals. The
 // diagonal is inside the element, so the choice does not concern the neighbours.
 constexpr std::array<LocalTet, 4> octahedronCuts[] = {
-    {{{6, 9, 5, 7}, {6, 9, 7, 10}, {6, 9, 10, 8}, {6, 9, 8, 5}}},
-    {{{5, 10, 6, 8}, {5, 10, 8, 9}, {5, 10, 9, 7}, {5, 10, 7, 6}}},
-    {{{7, 8, 5, 9}, {7, 8, 9, 10}, {7, 8, 10, 6}, {7, 8, 6, 5}}},
+    {{{9, 6, 5, 7}, {9, 6, 7, 10}, {9, 6, 10, 8}, {9, 6, 8, 5}}},
+    {{{10, 5, 6, 8}, {10, 5, 8, 9}, {10, 5, 9, 7}, {10, 5, 7, 6}}},
+    {{{8, 7, 5, 9}, {8, 7, 9, 10}, {8, 7, 10, 6}, {8, 7, 6, 5}}},
 };
 
 Element Piece(const Element& parent, const LocalTet& local) {

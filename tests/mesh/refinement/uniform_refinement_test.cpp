@@ -1,0 +1,103 @@
+#include "tests/mesh/refinement/refinement_fixture.h"
+
+namespace kelmor {
+namespace {
+
+using testing::HasSubstr;
+using UniformRefinement = RefinementTest;
+using SecondOrder = RefinementTest;
+
+TEST_F(UniformRefinement, FillsTheParentWithChildrenWhoseShapesDoNotDecay) {
+  for (Mesh mesh : TetInEveryNumbering()) {
+    ASSERT_TRUE(straight.Refine(mesh));
+    EXPECT_EQ(mesh.points.Size(), 10);
+    EXPECT_EQ(mesh.segments.Size(), 2 * TetSurface().segments.Size());
+    const double firstAngle = MinDihedralAngle(mesh);
+
+    ASSERT_TRUE(straight.Refine(mesh) && straight.Refine(mesh));
+    EXPECT_EQ(mesh.volumeElements.Size(), 512);
+    EXPECT_THAT(mesh, IsValidVolumeMesh());
+    EXPECT_NEAR(Volume(mesh, testMaterial), 1.0 / 6, 1e-12);
+    EXPECT_NEAR(MinDihedralAngle(mesh), firstAngle, 1e-9);
+  }
+}
+
+TEST_F(UniformRefinement, KeepsAPlanarMeshValidAndAPeriodicOnePeriodic) {
+  Mesh square = SquareMesh(2);
+  ASSERT_TRUE(straight.Refine(square));
+  EXPECT_THAT(square, IsValidPlanarMesh());
+
+  Mesh box = BoxVolumeMesh(2);
+  IdentifyAlongZ(box, 1);
+  ASSERT_TRUE(straight.Refine(box));
+  const Array<IndexPair> pairs = box.GetIdentificationPairs(1);
+  EXPECT_EQ(pairs.Size(), 25);
+  for (const auto& [a, b] : pairs) EXPECT_EQ(box.points[a] + Vec3d(0, 0, 1), box.points[b]);
+}
+
+TEST_F(UniformRefinement, EndsValidWhenTheGeometryInvertsElements) {
+  for (const double depth : {0.3, 0.7}) {
+    const CapturedOutput log;
+    Mesh mesh = BoxVolumeMesh(2);
+    EXPECT_TRUE(Dent(depth).Refine(mesh));
+    EXPECT_THAT(log.Text(), HasSubstr("with wrong orientation found"));
+    EXPECT_THAT(mesh, IsValidVolumeMesh());
+    EXPECT_LT(Volume(mesh), 0.95);
+  }
+}
+
+TEST_F(UniformRefinement, RefusesOtherElementsUnchanged) {
+  for (Mesh mesh : {BoxVolumeMesh(1, ElementType::Prism), BoxVolumeMesh(1, ElementType::Tet10),
+                    SquareMesh(1, Cells::Quads)}) {
+    const int stamp = mesh.timeStamp;
+    EXPECT_FALSE(straight.Refine(mesh));
+    EXPECT_EQ(mesh.timeStamp, stamp);
+  }
+  EXPECT_THAT(output.Text(), HasSubstr("uniform refinement cannot handle prisms"));
+}
+
+TEST_F(SecondOrder, GivesEachEdgeOneNodeHoweverOftenItIsMade) {
+  for (Mesh mesh : TetInEveryNumbering()) {
+    straight.MakeSecondOrder(mesh);
+    straight.MakeSecondOrder(mesh);
+    EXPECT_EQ(mesh.points.Size(), 10);
+    EXPECT_EQ(mesh.GetNumVertices(), 4);
+    EXPECT_EQ(CountOf(mesh, ElementType::Tet10), 1);
+    EXPECT_THAT(mesh, IsValidVolumeMesh());
+    EXPECT_NEAR(Volume(mesh, testMaterial), 1.0 / 6, 1e-12);
+    for (const Segment& segment : mesh.segments) {
+      EXPECT_EQ(mesh.parentPairs[segment.middle], IndexPair(segment.p1, segment.p2).Sorted());
+    }
+    EXPECT_TRUE(Refinement::ValidateSecondOrder(mesh));
+  }
+}
+
+TEST_F(SecondOrder, ValidationMendsWhatItCanAndReportsTheRest) {
+  const auto flagged = [](const Mesh& mesh) {
+    int count = 0;
+    for (const Element& element : mesh.volumeElements) {
+      if (element.CalcJacobianBadness(mesh.points) > 1e10) {
+        EXPECT_TRUE(element.flags.bad);
+      }
+      count += element.flags.bad;
+    }
+    return count;
+  };
+
+  Mesh mendable = BoxVolumeMesh(2);
+  Dent(0.25).MakeSecondOrder(mendable);
+  const double curvedVolume = Volume(mendable);
+  EXPECT_TRUE(Refinement::ValidateSecondOrder(mendable));
+  EXPECT_THAT(output.Text(), HasSubstr("illegal elements found"));
+  EXPECT_EQ(flagged(mendable), 0);
+  EXPECT_NEAR(Volume(mendable), curvedVolume, 1e-6);
+
+  // The dent goes through the opposite side.
+  Mesh hopeless = BoxVolumeMesh(1);
+  Dent(1.3).MakeSecondOrder(hopeless);
+  EXPECT_FALSE(Refinement::ValidateSecondOrder(hopeless));
+  EXPECT_GT(flagged(hopeless), 0);
+}
+
+}  // namespace
+}  // namespace kelmor
