@@ -20,35 +20,42 @@ constexpr double insideDepth = 1e-7;
 /// What is left of a triangle that is cut by planes, one after the other.
 class ClippedTriangle {
 public:
-  explicit ClippedTriangle(const TriangleCorners& triangle) {
-    std::copy(triangle.begin(), triangle.end(), corners.begin());
-  }
-
-  /// Keeps what is at least `insideDepth` behind the face; false when that is nothing.
-  bool Clip(const FreeFace& face) {
-    std::array<double, capacity> heights;
-    for (int i = 0; i < count; i++) heights[i] = face.Value(corners[i]) + insideDepth;
-    if (std::all_of(heights.begin(), heights.begin() + count, [](double h) { return h <= 0; })) {
-      return true;
-    }
-
-    const std::array<Point3d, capacity> old = corners;
+  /// Keeps the part where the linear function with these values at the triangle's corners is not
+  /// positive; false when that is nothing.
+  bool Clip(const std::array<double, 3>& values) {
+    const auto valueAt = [&](const Corner& c) {
+      return values[0] + c.s * (values[1] - values[0]) + c.t * (values[2] - values[0]);
+    };
+    const Polygon& old = polygons[current];
+    current = 1 - current;
+    Polygon& kept = polygons[current];
     const int oldCount = std::exchange(count, 0);
-    for (int i = 0, previous = oldCount - 1; i < oldCount && count + 2 <= capacity;
-         previous = i++) {
-      if ((heights[previous] > 0) != (heights[i] > 0)) {
-        const double share = heights[previous] / (heights[previous] - heights[i]);
-        corners[count++] = old[previous] + share * (old[i] - old[previous]);
+    for (int i = 0, before = oldCount - 1; i < oldCount && count + 2 <= capacity; before = i++) {
+      const Corner& a = old[before];
+      const Corner& b = old[i];
+      const double atA = valueAt(a);
+      const double atB = valueAt(b);
+      if ((atA > 0) != (atB > 0)) {
+        const double share = atA / (atA - atB);
+        kept[count++] = {a.s + share * (b.s - a.s), a.t + share * (b.t - a.t)};
       }
-      if (heights[i] <= 0) corners[count++] = old[i];
+      if (atB <= 0) kept[count++] = b;
     }
     return count > 0;
   }
 
 private:
+  /// Along the triangle's two edges from its first corner.
+  struct Corner {
+    double s;
+    double t;
+  };
   // Each plane adds at most one corner, and the largest hull of a built-in rule has 16 faces.
   static constexpr int capacity = 24;
-  std::array<Point3d, capacity> corners;
+  using Polygon = std::array<Corner, capacity>;
+
+  std::array<Polygon, 2> polygons{Polygon{{{0, 0}, {1, 0}, {0, 1}}}};
+  int current = 0;
   int count = 3;
 };
 
@@ -57,9 +64,11 @@ bool ReachesInWithNoSharedCorner(const TriangleCorners& triangle, const FreeSet&
     const auto isOutside = [&](const Point3d& p) { return face.Value(p) > -grazingDepth; };
     if (std::all_of(triangle.begin(), triangle.end(), isOutside)) return false;
   }
-  ClippedTriangle rest(triangle);
-  return std::all_of(set.faces.begin(), set.faces.end(),
-                     [&](const FreeFace& face) { return rest.Clip(face); });
+  ClippedTriangle rest;
+  return std::all_of(set.faces.begin(), set.faces.end(), [&](const FreeFace& face) {
+    const auto height = [&](int i) { return face.Value(triangle[i]) + insideDepth; };
+    return rest.Clip({height(0), height(1), height(2)});
+  });
 }
 
 /// Near the shared corner the set is a cone and the triangle the sector between two directions.

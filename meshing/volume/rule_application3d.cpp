@@ -30,6 +30,8 @@ void RuleApplication3d::SetPatch(const FrontPatch& locals) {
   patch = &locals;
   refPointOf.Assign(patch->points.Size(), 0);
   faceUsed.Assign(patch->faces.Size(), 0);
+  zoneCount = 0;
+  lastZoneOf.Assign(patch->faces.Size(), 0);
   ListFacesAtPoints();
   ComputeNearness();
 }

@@ -84,7 +84,9 @@ private:
   bool IsWellOriented();
   bool ShortensFront();
   bool FreeZoneIsEmpty();
+  bool NoNeighbourInFreeZone();
   bool NoPointInFreeZone();
+  bool NoOtherFaceInFreeZone();
   bool FaceIsNoObstacle(int localFace);
   bool ClosesWithNewFace(int localFace);
   void SaveResult();
@@ -139,6 +141,9 @@ private:
   Array<Point3d> placedPoints;   ///< Where the rule's points are.
   /// Per local point: one bit for each side of the free zone's box that it is beyond.
   Array<std::uint8_t> beyondBox;
+  /// The zones placed for this patch, and per local face the last that it was tested against.
+  int zoneCount = 0;
+  Array<int> lastZoneOf;
 };
 
 }  // namespace kelmor

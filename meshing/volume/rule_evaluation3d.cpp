@@ -149,14 +149,30 @@ bool RuleApplication3d::FreeZoneIsEmpty() {
       return Refuse("Newpoint ", placedPoints[i], " outside convex hull");
     }
   }
-  if (!NoPointInFreeZone()) return false;
-
   std::fill(faceMap.begin() + rule->refFaceCount, faceMap.end(), 0);
+  return NoNeighbourInFreeZone() && NoPointInFreeZone() && NoOtherFaceInFreeZone();
+}
+
+/// The near faces at the mapped points are few, and are what usually stands in the way.
+bool RuleApplication3d::NoNeighbourInFreeZone() {
+  zoneCount++;
+  for (const int refPoint : IndexRange(1, rule->refPointCount)) {
+    for (const int localFace : NearFacesAt(pointMap[refPoint])) {
+      if (faceUsed[localFace] || std::exchange(lastZoneOf[localFace], zoneCount) == zoneCount)
+        continue;
+      if (!FaceIsNoObstacle(localFace)) return false;
+    }
+  }
+  return true;
+}
+
+bool RuleApplication3d::NoOtherFaceInFreeZone() {
   for (const int localFace : patch->faces.Indices()) {
     const SurfaceElement& face = patch->faces[localFace];
     const bool missesBox = beyondBox[face.PNum(1)] & beyondBox[face.PNum(2)] &
                            beyondBox[face.PNum(3)] & beyondBox[face.PNum(face.np)];
-    if (!missesBox && !faceUsed[localFace] && !FaceIsNoObstacle(localFace)) return false;
+    if (missesBox || faceUsed[localFace] || lastZoneOf[localFace] == zoneCount) continue;
+    if (!FaceIsNoObstacle(localFace)) return false;
   }
   return true;
 }
