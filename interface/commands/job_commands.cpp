@@ -69,8 +69,9 @@ bool HasElements(const Mesh* mesh) {
 }
 
 MeshingOutcome ValidateSecondOrderJob() {
-  if (Refinement::ValidateSecondOrder(*currentMesh.Get())) return MeshingOutcome::Done;
-  return StopRequested() ? MeshingOutcome::Stopped : MeshingOutcome::Failed;
+  const bool valid = Refinement::ValidateSecondOrder(*currentMesh.Get());
+  if (StopRequested()) return MeshingOutcome::Stopped;
+  return valid ? MeshingOutcome::Done : MeshingOutcome::Failed;
 }
 
 MeshingOutcome GenerateMeshJob(const MeshingRequest& request) {
