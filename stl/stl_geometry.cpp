@@ -25,7 +25,6 @@ void STLGeometry::InitSTLGeometry(const Array<STLFacet>& facets) {
   initialised = true;
   if (status != STLStatus::Good) return;
 
-  LendNormalsToFlatTriangles(*this);
   edgedata.CalcEdgeData();
   edgedata.CalcEdgeDataAngles();
   CheckGeometryOverlapping();
@@ -33,6 +32,7 @@ void STLGeometry::InitSTLGeometry(const Array<STLFacet>& facets) {
 
 void STLGeometry::OnTopologyBuilt() {
   Clear();
+  if (status == STLStatus::Good) LendNormalsToFlatTriangles(*this);
   edgedata.edgeanglesoutdated = true;
   edgedata.DiscardUndo();
   doctor.Reset(triangles.Size());

@@ -6,6 +6,7 @@
 namespace kelmor {
 
 constexpr double Radians(double degrees) { return degrees * (std::numbers::pi / 180); }
+constexpr double Degrees(double radians) { return radians * (180 / std::numbers::pi); }
 inline double CosDegrees(double degrees) { return std::cos(Radians(degrees)); }
 
 /// The angles of the edge and chart analysis, in degrees, and the switches and factors of the

@@ -44,6 +44,16 @@ public:
   /// What is left of this line, without its line end, which is passed over.
   std::string_view RestOfLine();
 
+  /// For formats that are not made of words: all that is still unread, and the next `count`
+  /// characters of it as they stand, or fewer at the end.
+  std::string_view Rest() const { return Text().substr(position); }
+  std::string_view Take(std::size_t count) {
+    const std::string_view taken = Rest().substr(0, count);
+    lastRead = position;
+    position += taken.size();
+    return taken;
+  }
+
   /// Each next word must be, as a whole, an int or a finite real.
   [[nodiscard]] bool Read(int& value);
   [[nodiscard]] bool Read(double& value);

@@ -37,6 +37,11 @@ struct FieldWriter {
   std::string text;
 };
 
+std::string InDialogColumn(const std::string& text) {
+  constexpr std::size_t width = 5;
+  return std::string(width - std::min(width, text.size()), ' ') + text;
+}
+
 bool Has(Needs needs, Needs need) {
   return (static_cast<unsigned>(needs) & static_cast<unsigned>(need)) != 0;
 }
@@ -133,11 +138,9 @@ Reply RunSubCommand(const Call& call, std::span<const Command> subCommands) {
   return named != subCommands.end() ? Run(*named, call, 1) : Reply{};
 }
 
-std::string OneDecimal(double number) {
-  constexpr std::size_t width = 5;
-  const std::string text = FormatFixed(number, 1);
-  return std::string(width - std::min(width, text.size()), ' ') + text;
-}
+std::string OneDecimal(double number) { return InDialogColumn(FormatFixed(number, 1)); }
+
+std::string ThreeDigits(double number) { return InDialogColumn(FormatGeneral(number, 3)); }
 
 bool JobRunning() { return multithread.running != 0; }
 

@@ -108,6 +108,8 @@ Reply RunSubCommand(const Call& call, std::span<const Command> subCommands);
 
 /// As "%5.1f", the form in which the dialogs show angles and coordinates.
 std::string OneDecimal(double number);
+/// As "%5.3g".
+std::string ThreeDigits(double number);
 
 /// Whether a job is at work, on the worker thread or further up the window's own stack.
 bool JobRunning();

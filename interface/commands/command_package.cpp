@@ -33,6 +33,7 @@ bool InitCommandPackage(Tcl_Interp* interp) {
            MeshSizeCommands,
            RefinementCommands,
            ParameterCommands,
+           StlCommands,
            ViewCommands,
            MeshDoctorCommands,
            SolutionCommands,

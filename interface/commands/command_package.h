@@ -22,6 +22,7 @@ std::span<const Command> MeshCommands();
 std::span<const Command> MeshSizeCommands();
 std::span<const Command> RefinementCommands();
 std::span<const Command> ParameterCommands();
+std::span<const Command> StlCommands();
 std::span<const Command> ViewCommands();
 std::span<const Command> MeshDoctorCommands();
 std::span<const Command> SolutionCommands();

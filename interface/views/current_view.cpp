@@ -10,6 +10,7 @@
 #include "interface/views/mesh/mesh_doctor_view.h"
 #include "interface/views/mesh/mesh_view.h"
 #include "interface/views/solution/solution_view.h"
+#include "interface/views/stl/stl_view.h"
 #include "interface/views/vis_parameters.h"
 
 namespace kelmor {
@@ -19,6 +20,7 @@ VisualScene plainView;
 
 VisualScene& GeometryView() {
   const GeometryKind kind = LoadedGeometryKind();
+  if (kind == GeometryKind::Stl) return stlView;
   if (kind == GeometryKind::Planar) return planarView;
   return csgView;
 }

@@ -1,6 +1,9 @@
 #include "stl/doctor/doctor_state.h"
 
+#include <algorithm>
+
 #include "foundation/messages/messages.h"
+#include "stl/edges/edge_status_list.h"
 
 namespace kelmor {
 
@@ -31,5 +34,19 @@ bool STLDoctorState::Vicinity(int trig) const {
 }
 
 void STLDoctorState::ClearMarkedTrigs() { markedtrigs.FillZero(); }
+
+int STLDoctorState::MarkTrigsWhere(const std::function<bool(int)>& test) {
+  for (const int trig : markedtrigs.Indices()) markedtrigs[trig] = test(trig) ? 1 : 0;
+  return static_cast<int>(std::count(markedtrigs.begin(), markedtrigs.end(), 1));
+}
+
+bool STLDoctorState::IsExternalEdge(int a, int b) const {
+  return PairListContains(a, b, externaledges);
+}
+
+void STLDoctorState::DeleteExternalEdge(int a, int b) {
+  if (!IsExternalEdge(a, b)) PrintWarning("edge not found");
+  externaledges.DeleteIf([&](IndexPair edge) { return edge.Sorted() == IndexPair(a, b).Sorted(); });
+}
 
 }  // namespace kelmor

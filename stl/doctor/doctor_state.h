@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "foundation/containers/array.h"
 #include "stl/topology/stl_triangle.h"
 
@@ -17,6 +19,13 @@ struct STLDoctorState {
   void SetMarkedTrig(int trig, int mark);
   bool Vicinity(int trig) const;
   void ClearMarkedTrigs();
+  /// Marks exactly the triangles that pass the test, and returns how many they are.
+  int MarkTrigsWhere(const std::function<bool(int trig)>& test);
+
+  /// An external edge has no direction. Deleting one that is not listed earns a warning.
+  void AddExternalEdge(int a, int b) { externaledges.Append({a, b}); }
+  bool IsExternalEdge(int a, int b) const;
+  void DeleteExternalEdge(int a, int b);
 
   Array<int> markedtrigs;     ///< Per triangle; nonzero when marked.
   Array<Point3d> markedsegs;  ///< Two points per segment.

@@ -42,6 +42,10 @@ public:
   int CommonEdgeNum(int a, int b) const;
   bool PointsShareEdge(int a, int b) const { return CommonEdgeNum(a, b) != 0; }
   bool Contains(const STLSide& side) const { return PointsShareEdge(side.from, side.to); }
+  /// Whether one of the edges runs between two neighbouring triangles.
+  bool Separate(int trig1, int trig2) const {
+    return Contains(surface.triangles[trig1].SideTowards(surface.triangles[trig2]));
+  }
 
   /// Fills `sector` with the triangles around `point` that one reaches from `start` without
   /// crossing an edge. The surface must be consistent.

@@ -268,6 +268,10 @@ int STLTopology::GetTopEdgeNum(int a, int b) const {
   return edge != nullptr ? *edge : 0;
 }
 
+void STLTopology::SetEdgeStatus(int a, int b, EdgeStatus edgeStatus) {
+  if (const int edge = GetTopEdgeNum(a, b); edge != 0) topedges[edge].status = edgeStatus;
+}
+
 void STLTopology::GetSortedTrianglesAroundPoint(int point, int start, Array<int>& fan) const {
   fan.Clear();
   fan.Append(start);

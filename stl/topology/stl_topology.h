@@ -86,6 +86,8 @@ public:
   int GetRightTrig(int a, int b) const { return GetLeftTrig(b, a); }
   /// The edge between two points, in either order; 0 when there is none or a number is no point.
   int GetTopEdgeNum(int a, int b) const;
+  /// Gives that edge the status, if there is one.
+  void SetEdgeStatus(int a, int b, EdgeStatus edgeStatus);
 
   /// Fills `fan` with the triangles around `point`, from `start` on, each the neighbour across the
   /// side by which the one before leaves the point. An open fan ends at its gap.

@@ -62,6 +62,10 @@ struct STLTriangle {
     return Sides()[point == corners[0] ? 2 : point == corners[1] ? 0 : 1];
   }
   STLSide SideTo(int point) const { return SideFrom(SideFrom(point).opposite); }
+  /// The side shared with a neighbour, whichever way that runs along it.
+  STLSide SideTowards(const STLTriangle& other) const {
+    return Sides()[!other.HasCorner(corners[0]) ? 0 : !other.HasCorner(corners[1]) ? 1 : 2];
+  }
 
   bool HasDirectedEdge(int a, int b) const;
   /// Whether `other` is a neighbour of the same orientation.
