@@ -70,6 +70,11 @@ ReadGeometry ReadSavedModel(const Call& /*call*/, const std::string& name) {
   PrintMessage(1, "Load new geometry file ", name);
   auto model = std::make_unique<CsgModel>();
   if (!model->LoadFile(name)) return {};
+  // The format skips the words that it does not know, so any other file reads as an empty model.
+  if (model->GetNSolids() == 0) {
+    PrintFileError(name, " defines no solid");
+    return {};
+  }
   return {std::move(model), nullptr, nullptr, true};
 }
 

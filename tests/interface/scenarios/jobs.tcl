@@ -1,0 +1,54 @@
+# A job far too large to finish, on the worker thread.
+load_geometry [unit_cube]
+set options.parthread 1
+set options.meshsize 0.005
+.bubar.generate invoke
+wait_until {[status nse] > 0 && [winfo ismapped .statbar.per]}
+expect_equal $status_working working
+
+# Nothing may touch its data, and only the job can say that it is over.
+set multithread_running 0
+foreach command {
+  Kl_GenerateMesh Kl_New Kl_ParseGeometry {Kl_LoadMesh a.vol} {Kl_ImportMesh a.surf}
+  {Kl_GeometryOptions set} {Kl_CreatePrimitive sphere s} {Kl_SetSolidData a block}
+  {Kl_TopLevel remove block {}} {Kl_MeshQuality a b c d} Kl_CheckSurfaceMesh Kl_CheckVolumeMesh
+  Kl_DeleteVolMesh Kl_SplitSeparatedFaces Kl_Split2Tets Kl_Refine Kl_SecondOrder
+  Kl_ValidateSecondOrder Kl_Bisect Kl_BisectCopyMesh Kl_ZRefinement {Kl_HPRefinement 1}
+  Kl_InsertVirtualBL {Kl_CutOffAndCombine a.vol} {Kl_RestrictH face 1} {Kl_Anisotropy edge}
+  {Kl_LoadMeshSize a.msz} Kl_MeshSizeFromSurfaceMesh Kl_SingularEdgeMS Kl_SingularPointMS
+  {Kl_BCProp setbc 1 2}
+} {
+  expect_error $command "Meshing Job already running"
+}
+load_geometry [unit_square]
+expect {[string match "*Thread alrad running*" [console_text]]}
+expect_equal [list $selectvisual [wm title .]] {mesh {KELMOR - cube.geo}}
+
+.bubar.stop invoke
+wait_for_job
+expect_equal [status outcome] stopped
+expect_equal $status_task ""
+
+# The next job starts afresh, and makes the same mesh on either thread.
+set options.meshsize 0.3
+foreach options.parthread {1 0} {
+  Kl_GenerateMesh
+  wait_for_job
+  expect_equal [status outcome] done
+  Kl_SaveMesh ${options.parthread}.vol
+}
+expect {[read_file 0.vol] eq [read_file 1.vol]}
+expect_equal [::tcl::mathop::+ {*}$status_tetqualclasses] $status_ne
+
+# One word is the last step.
+Kl_GenerateMesh ms
+expect {[status ne] == 0 && [status nse] > 0}
+Kl_GenerateMesh mv ov
+expect {[status ne] > 0}
+
+# A failure reaches the user from either thread.
+Kl_New
+expect_error Kl_GenerateMesh "Meshing failed"
+set options.parthread 1
+Kl_GenerateMesh
+wait_until {!$multithread_running && [winfo ismapped .statbar.failure]}

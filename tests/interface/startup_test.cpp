@@ -1,0 +1,115 @@
+#include <gmock/gmock.h>
+
+#include "tests/interface/program.h"
+
+namespace kelmor {
+namespace {
+
+using testing::HasSubstr;
+
+using Startup = ProgramTest;
+
+TEST_F(Startup, ReadsTheCommandLine) {
+  const ProgramRun run = RunScript(R"(
+    expect_equal [Kl_GetCommandLineParameter gran] 2.000000
+    expect_equal [Kl_GetCommandLineParameter stereo] defined
+    expect_equal [Kl_GetCommandLineParameter never] undefined
+    expect_equal ${meshoptions.fineness} 2
+    expect_equal ${viewoptions.stereo} 1
+    expect_equal $exportfiletype neutral
+
+    # Not rounded by the scale that shows it, even once that has been on the screen.
+    meshingoptionsdialog
+    .options_dlg.nb raise mesh_size_page
+    update
+    expect_equal ${stloptions.resthlinelengthfac} 0.35
+  )",
+                                   {"-gran=2", "-stereo", "-silentmode=1", "missing.geo"});
+  EXPECT_EQ(run.code, 0) << run;
+  EXPECT_THAT(run.console, HasSubstr("ERROR: Cannot load missing.geo"));
+  EXPECT_FALSE(directory.Has("out.mesh"));
+}
+
+TEST_F(Startup, ReadsBackTheSavedOptionsWhateverTheyHold) {
+  const std::string setName = R"(set name "a b {\[exit 3\] \$x \"\nsecond line\\"; )";
+  ProgramRun run = RunScript(setName + R"(
+    set options.meshsizefilename $name
+    set options.meshsize 0.25
+    set options.grading 0.6
+    .klmenu.file invoke "Save Options"
+    expect_equal [llength [split [string trim [read_file kl.opt]] \n]] 90
+  )");
+  ASSERT_EQ(run.code, 0) << run;
+  EXPECT_THAT(directory.Read("kl.opt"), HasSubstr("\noptions.meshsize  0.25\n"));
+
+  run = RunScript(setName + R"(
+    expect_equal ${options.meshsizefilename} $name
+    expect_equal ${options.meshsize} 0.25
+    # The fineness has the last word on its nine options.
+    expect_equal ${options.grading} 0.3
+  )");
+  EXPECT_EQ(run.code, 0) << run;
+}
+
+TEST_F(Startup, SkipsBadOptionLinesAndRunsNothingInThem) {
+  directory.Write("kl.opt",
+                  "options.optsteps2d {1\n"
+                  "options.meshsize {[exit 3]}\n"
+                  "::options.opterrpow {[exit 3]}\n"
+                  "meshoptions.fineness 9\n"
+                  "selectvisual cross\n"
+                  "env x\n"
+                  "anything {at all}\n"
+                  "userlevel 3\n");
+  const ProgramRun run = RunScript(R"(
+    expect_equal [list ${options.optsteps2d} ${options.meshsize} ${meshoptions.fineness}] {3 1000 3}
+    expect_equal [list $selectvisual $anything] {cross {at all}}
+  )");
+  EXPECT_EQ(run.code, 0) << run;
+  for (const char* line : {"1", "2", "3", "4", "6"}) {
+    EXPECT_THAT(run.console, HasSubstr(std::string("line ") + line + " of kl.opt is skipped"));
+  }
+}
+
+TEST_F(Startup, GoesOnAfterAFaultyScriptButNotAfterAFaultyStartupFile) {
+  directory.Write("faulty.tcl", "error first\n");
+  directory.Write("startup.tcl", "error second\n");
+  const ProgramRun run = Run({"-script=faulty.tcl"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_THAT(run.console,
+              HasSubstr("Error in input: first\nError in Tcl-Script:\nresult = second\nin line "));
+}
+
+TEST_F(Startup, EveryWayOutEndsARunningJobFirst) {
+  for (const std::string leave : {".bubar.quit invoke", "exit", "destroy ."}) {
+    directory.Write("leave.tcl", R"(
+      source $kldir/tests/interface/scenario.tcl
+      load_geometry [unit_cube]
+      set options.meshsize 0.005
+      .bubar.generate invoke
+      wait_until {[status nse] > 0}
+    )" + leave);
+    const ProgramRun run = Run({"-script=leave.tcl"});
+    EXPECT_EQ(run.code, 0) << leave << ": " << run;
+    EXPECT_THAT(run.console, HasSubstr("Meshing done")) << leave;
+  }
+}
+
+class WithoutOpenGl : public ProgramTest {
+protected:
+  WithoutOpenGl() : ProgramTest(VirtualDisplay::OpenGl::Without) {}
+};
+
+TEST_F(WithoutOpenGl, TheWindowStillMeshes) {
+  const ProgramRun run = RunScript(R"(
+    mesh_geometry [unit_square]
+    .bubar.zoomall invoke
+    Kl_MouseDblClick 10 10
+    expect {[status nse] > 0}
+  )");
+  EXPECT_EQ(run.code, 0) << run;
+  EXPECT_THAT(run.console, HasSubstr("sorry, no OpenGL"));
+}
+
+}  // namespace
+}  // namespace kelmor
