@@ -133,6 +133,8 @@ void Meshing2::Run::AdvanceUntilClosed() {
       if (halt || debugParameters.haltsuccess) {
         OutputMessage("success\n");
         PauseForInspection();
+      } else {
+        RedrawAndWait(false);
       }
     } else {
       front.IncrementClass(base);

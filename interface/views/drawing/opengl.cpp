@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
+#include <cmath>
 
 #include "interface/platform/bitmap_text.h"
 
@@ -56,7 +56,12 @@ void UseFlatColor(const Color& color) {
 }
 
 void FillInLayer(double layer) {
-  constexpr double depthStepsPerLayer = 8;
+  // The offset is counted in steps of the depth buffer, but depths are computed in single
+  // precision, where the steps of a finer buffer would be lost.
+  constexpr int floatBits = 24;
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  const double depthStepsPerLayer = std::ldexp(4, std::max(depthBits - floatBits, 0));
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(static_cast<GLfloat>(layer), static_cast<GLfloat>(depthStepsPerLayer * layer));
@@ -75,7 +80,5 @@ void DrawDot(const Point3d& p, double pixels) {
 }
 
 void DrawText(const Point3d& p, std::string_view text) { DrawBitmapText(p.x, p.y, p.z, text); }
-
-void DrawNumber(const Point3d& p, int number) { DrawText(p, std::to_string(number)); }
 
 }  // namespace kelmor

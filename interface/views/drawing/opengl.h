@@ -62,12 +62,11 @@ void UseFlatColor(const Color& color);
 /// Pushes the filled polygons that follow away from the eye, by about `layer` pixels' worth of
 /// their slope. Lines on them then stay visible, and so do coincident polygons of a lower layer.
 void FillInLayer(double layer);
-/// Draws what follows a little nearer to the eye, so that the surface on which a thick line, a dot
-/// or a text stands does not cut into it.
+/// Draws what follows a little nearer to the eye, so that the surface on which a thick line or a
+/// dot lies does not cut into it.
 void LiftOffSurface();
 
 void DrawDot(const Point3d& p, double pixels);
 void DrawText(const Point3d& p, std::string_view text);
-void DrawNumber(const Point3d& p, int number);
 
 }  // namespace kelmor

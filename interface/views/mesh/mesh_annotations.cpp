@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/messages/messages.h"
+#include "interface/views/drawing/number_labels.h"
 #include "interface/views/drawing/opengl.h"
 #include "interface/views/mesh/mesh_drawing.h"
 #include "interface/views/vis_parameters.h"
@@ -40,8 +41,9 @@ void PrintDrawnElement(int number, const Element& element) {
 
 template <typename Record>
 void DrawElementNumbers(const Mesh& mesh, const Array<Record>& elements) {
+  const NumberLabels labels;
   for (const int i : elements.Indices()) {
-    if (!elements[i].IsDeleted()) DrawNumber(Centroid(mesh, elements[i].Corners()), i);
+    if (!elements[i].IsDeleted()) labels.Draw(Centroid(mesh, elements[i].Corners()), i);
   }
 }
 
@@ -87,18 +89,23 @@ void DrawIdentifiedPoints(const Mesh& mesh) {
 void DrawMeshNumbers(const Mesh& mesh) {
   if (visParameters.drawpointnumbers) DrawPointNumbers(mesh);
   if (visParameters.drawedgenumbers) {
+    const NumberLabels labels;
     for (const int i : mesh.topology.edges.Indices()) {
-      DrawNumber(Centroid(mesh, mesh.topology.GetEdgeVertices(i)), i);
+      labels.Draw(Centroid(mesh, mesh.topology.GetEdgeVertices(i)), i);
     }
   }
   if (visParameters.drawfacenumbers) {
+    const NumberLabels labels;
     for (const int i : mesh.topology.faces.Indices()) {
-      DrawNumber(Centroid(mesh, mesh.topology.GetFaceVertices(i)), i);
+      labels.Draw(Centroid(mesh, mesh.topology.GetFaceVertices(i)), i);
     }
   }
   if (visParameters.drawelementnumbers) {
-    DrawElementNumbers(mesh, mesh.volumeElements);
-    if (mesh.volumeElements.Empty()) DrawElementNumbers(mesh, mesh.surfaceElements);
+    if (mesh.volumeElements.Empty()) {
+      DrawElementNumbers(mesh, mesh.surfaceElements);
+    } else {
+      DrawElementNumbers(mesh, mesh.volumeElements);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "interface/views/drawing/number_labels.h"
 #include "interface/views/drawing/opengl.h"
 
 namespace kelmor {
@@ -81,7 +82,8 @@ void DrawSegments(const Mesh& mesh, const std::function<LineStyle(int)>& style) 
 }
 
 void DrawPointNumbers(const Mesh& mesh) {
-  for (const int i : mesh.points.Indices()) DrawNumber(mesh.points[i], i);
+  const NumberLabels labels;
+  for (const int i : mesh.points.Indices()) labels.Draw(mesh.points[i], i);
 }
 
 void DrawSelectedPoint(const Mesh& mesh, int point) {
