@@ -27,16 +27,7 @@ void GrowSelection(STLGeometry& geometry, IndexPair start, Growth grow) {
 
 void SetStatusOfSelection(STLGeometry& geometry, EdgeStatus status) {
   geometry.edgedata.Store();
-  const std::optional<STLSide> side = SelectedSide(geometry);
-  if (!side) return;
-
-  const STLSelectMode mode = stlDoctorSettings.selectmode;
-  if (mode == STLSelectMode::Edge) {
-    geometry.topedges[side->edge].status = status;
-  } else if (mode == STLSelectMode::Line || mode == STLSelectMode::Cluster) {
-    for (const auto [a, b] : geometry.doctor.selectedmultiedge)
-      geometry.SetEdgeStatus(a, b, status);
-  }
+  for (const auto [a, b] : SelectedEdges(geometry)) geometry.SetEdgeStatus(a, b, status);
 }
 
 void ConvertStatus(STLGeometry& geometry, EdgeStatus from, EdgeStatus to) {
@@ -96,6 +87,15 @@ bool SelectEdgesAtSelectedSide(STLGeometry& geometry) {
     default:
       return false;
   }
+}
+
+Array<IndexPair> SelectedEdges(const STLGeometry& geometry) {
+  const std::optional<STLSide> side = SelectedSide(geometry);
+  const STLSelectMode mode = stlDoctorSettings.selectmode;
+  if (!side) return {};
+  if (mode == STLSelectMode::Edge) return {IndexPair(side->from, side->to)};
+  if (mode != STLSelectMode::Line && mode != STLSelectMode::Cluster) return {};
+  return geometry.doctor.selectedmultiedge;
 }
 
 void ApplyEdgeSelectMode(STLGeometry& geometry) {

@@ -25,6 +25,8 @@ std::optional<IndexPair> GetNearestSelectedDefinedEdge(const STLTopology& surfac
 /// Selects the side that starts at the selected point, its line or its cluster, as `selectmode`
 /// asks. False when that mode selects no edges.
 bool SelectEdgesAtSelectedSide(STLGeometry& geometry);
+/// The edges that count as selected in the present `selectmode`.
+Array<IndexPair> SelectedEdges(const STLGeometry& geometry);
 /// Gives the selected edges the status that `edgeselectmode` names, if it names one.
 void ApplyEdgeSelectMode(STLGeometry& geometry);
 

@@ -6,6 +6,7 @@
 
 #include "interface/views/drawing/opengl.h"
 #include "interface/views/vis_parameters.h"
+#include "stl/doctor/edge_editing.h"
 #include "stl/doctor/selection.h"
 #include "stl/stl_parameters.h"
 
@@ -122,15 +123,13 @@ void DrawLineEndPoints(const STLGeometry& geometry) {
   }
 }
 
-void DrawSelectedEdges(const STLGeometry& geometry) {
-  const Array<IndexPair>& selection = geometry.doctor.selectedmultiedge;
-  const int first =
-      selection.Empty() ? 0 : geometry.GetTopEdgeNum(selection[1].i1, selection[1].i2);
-  if (first == 0) return;
-  UseFlatColor(selectedEdgeColors[static_cast<std::size_t>(geometry.topedges[first].status)]);
+void DrawSelectedEdges(const STLTopology& surface, const Array<IndexPair>& edges) {
+  if (edges.Empty()) return;
+  const STLTopologyEdge& first = surface.topedges[surface.GetTopEdgeNum(edges[1].i1, edges[1].i2)];
+  UseFlatColor(selectedEdgeColors[static_cast<std::size_t>(first.status)]);
   glLineWidth(selectedEdgePixels);
   const Primitives lines(GL_LINES);
-  for (const auto [a, b] : selection) EmitLine(geometry.points[a], geometry.points[b]);
+  for (const auto [a, b] : edges) EmitLine(surface.points[a], surface.points[b]);
 }
 
 void DrawSelectedPoint(const STLTopology& surface, const STLSide& side) {
@@ -146,11 +145,8 @@ void DrawSelectedPoint(const STLTopology& surface, const STLSide& side) {
 void DrawSelection(const STLGeometry& geometry) {
   const std::optional<STLSide> side = SelectedSide(geometry);
   if (!side || !IsInShownVicinity(geometry, stlDoctorSettings.selecttrig)) return;
-  if (stlDoctorSettings.selectmode == STLSelectMode::Point) {
-    DrawSelectedPoint(geometry, *side);
-  } else if (stlDoctorSettings.selectmode != STLSelectMode::Triangle) {
-    DrawSelectedEdges(geometry);
-  }
+  if (stlDoctorSettings.selectmode == STLSelectMode::Point) DrawSelectedPoint(geometry, *side);
+  DrawSelectedEdges(geometry, SelectedEdges(geometry));
 }
 
 }  // namespace
