@@ -11,26 +11,35 @@ namespace {
 
 constexpr double leastFarDistance = 10000;
 constexpr double boundaryEps = 1e-6;
-constexpr int mostBoxesPerSide = 5000;
+// So many boxes of a side are tried in order of size, and as many again depth first, which is how
+// a thin slab is found.
+constexpr int boxesPerOrder = 2000;
+constexpr double smallestBox = 1e-5;
 
 std::optional<Point3d> PointOfEntry(const TopLevelEntry& entry, const SubdivBox3d& box) {
   Point3d p = box.c;
   if (entry.surface) entry.surface->ProjectPoint(p);
   const Location wanted = entry.surface ? Location::Boundary : Location::Inside;
-  if (Dist(p, box.c) <= box.diam && entry.solid->ClassifyPoint(p, boundaryEps) == wanted) return p;
+  const bool near = Dist(p, box.c) <= std::min(box.diam, 0.1 * Vec3d(box.c).Length());
+  if (near && entry.solid->ClassifyPoint(p, boundaryEps) == wanted) return p;
   return std::nullopt;
 }
 
-/// Searches a square that lies across the axis, large boxes first.
-std::optional<Point3d> FindPointOnSquare(const TopLevelEntry& entry, const Box3d& square, int axis) {
+/// Searches a square that lies across the axis.
+std::optional<Point3d> FindPointOnSquare(const TopLevelEntry& entry, const Box3d& square,
+                                         int axis) {
   std::deque<SubdivBox3d> boxes{SubdivBox3d(square)};
-  for (int count = 0; count < mostBoxesPerSide && !boxes.empty(); ++count) {
-    const SubdivBox3d box = boxes.front();
-    boxes.pop_front();
+  for (int count = 0; count < 2 * boxesPerOrder && !boxes.empty(); ++count) {
+    if (count < boxesPerOrder) {
+      boxes.push_back(boxes.front());
+      boxes.pop_front();
+    }
+    const SubdivBox3d box = boxes.back();
+    boxes.pop_back();
     const Location location = entry.solid->ClassifyBox(box);
     if (location == Location::Outside) continue;
     if (const auto p = PointOfEntry(entry, box)) return p;
-    if (location == Location::Inside) continue;
+    if (location == Location::Inside || box.diam < smallestBox) continue;
     for (int bits = 0; bits < 8; ++bits) {
       if ((bits & (1 << (axis - 1))) == 0) boxes.push_back(box.GetSubBox(bits + 1));
     }

@@ -13,8 +13,8 @@ struct TopLevelEntry;
 /// is taken to have no end.
 double FarDistance(const CsgModel& model);
 
-/// A point of the entry on the cube about the origin with that half edge. A part too thin to be
-/// met by some thousands of boxes is overlooked.
+/// A point of the entry on the cube about the origin with that half edge. The search is cut off
+/// after some thousands of boxes, so finding none is no proof.
 std::optional<Point3d> FindPointOnCube(const TopLevelEntry& entry, double halfEdge);
 
 }  // namespace kelmor

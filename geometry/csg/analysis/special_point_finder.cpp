@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "foundation/messages/fatal.h"
@@ -62,6 +63,7 @@ public:
       *debugOut << '\n';
       CalcSpecialPoints(solid, Enlarged(Box3d(), size), 1, true, true);
     }
+    SearchBetweenEntries();
     PrintDot('\n');
     for (const Point3d& p : model.userPoints) AddUniquePoint(p, Role::User);
 
@@ -84,6 +86,21 @@ private:
     bool regular;
   };
   using Triple = std::array<int, 3>;
+
+  /// Where one entry rests on another, their edges may cross at a point that is a vertex of
+  /// neither.
+  void SearchBetweenEntries() {
+    std::deque<Solid> unions;
+    std::deque<const Solid*> operands;
+    for (int i = 1; i <= model.GetNTopLevelEntries(); ++i) {
+      operands.push_back(model.GetTopLevelEntry(i).solid);
+    }
+    while (operands.size() > 1) {
+      operands.push_back(&unions.emplace_back(Solid::Kind::Or, operands[0], operands[1]));
+      operands.erase(operands.begin(), operands.begin() + 2);
+    }
+    if (!unions.empty()) CalcSpecialPoints(unions.back(), Enlarged(Box3d(), size), 1, true, false);
+  }
 
   void CalcSpecialPoints(const Solid& solid, const SubdivBox3d& box, int level, bool doCross,
                          bool doExtremal) {
@@ -175,7 +192,8 @@ private:
       solvable.push_back(triple);
       return true;
     }
-    return LooksFlat(a, box) && LooksFlat(b, box) && LooksFlat(c, box) && TripleDegenerate(a, b, c);
+    const bool flat = LooksFlat(a, box) && LooksFlat(b, box) && LooksFlat(c, box);
+    return (flat && TripleDegenerate(a, b, c)) || TripleSharesCurve(a, b, c, box.c, radius);
   }
 
   void AddCrossPoint(const Solid& solid, const SubdivBox3d& box, const Triple& triple) {

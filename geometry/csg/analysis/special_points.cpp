@@ -38,7 +38,8 @@ public:
   }
 
   Array<SpecialPoint> Run() {
-    if (sheet && !surfaces.Contains(model.Representative(model.GetSurfaceNumber(*sheet)))) return {};
+    if (sheet && !surfaces.Contains(model.Representative(model.GetSurfaceNumber(*sheet))))
+      return {};
     *debugOut << "Surfaces: ";
     for (const int number : surfaces) *debugOut << number << ' ';
     *debugOut << '\n';
@@ -69,7 +70,8 @@ private:
           continue;
         }
         const double curvature = std::max(s1.CurvatureBoundNear(p, 0), s2.CurvatureBoundNear(p, 0));
-        if (curvature > 0) probeDistance = std::max(probeDistance, touchingProbeFraction / curvature);
+        if (curvature > 0)
+          probeDistance = std::max(probeDistance, touchingProbeFraction / curvature);
         if (const auto branches = BranchDirections(s1, s2, p)) {
           for (const Vec3d& t : *branches) add(t);
         } else {
@@ -84,14 +86,16 @@ private:
     return solid.ClassifyDirection(p, v, boundaryEps) == Location::Boundary;
   }
 
-  bool IsEdge(const SpecialPoint& edge) {
-    if (sheet) {
-      if (std::abs(sheet->UnitNormal(p) * edge.v) > boundaryEps) return false;
-      return RunsOnBoundary(edge.v) && CountFaces(edge.v) >= 2;
-    }
+  bool IsEdge(const SpecialPoint& edge) const {
+    if (!RunsOnBoundary(edge.v) || CountFaces(edge.v) < 2) return false;
+    return sheet ? RunsInSheet(edge) : DividesFaces(edge);
+  }
+
+  bool RunsInSheet(const SpecialPoint& edge) const {
+    Array<int> ahead;
     model.GetIndependentSurfaceIndices(solid, p, edge.v, ahead);
-    return ahead.Contains(edge.s1) && ahead.Contains(edge.s2) && RunsOnBoundary(edge.v) &&
-           CountFaces(edge.v) >= 2 && DividesFaces(edge);
+    return std::abs(sheet->UnitNormal(p) * edge.v) <= boundaryEps && ahead.Contains(edge.s1) &&
+           ahead.Contains(edge.s2);
   }
 
   /// The surfaces along t in which, to first order, the boundary goes on to one side at least.
@@ -125,7 +129,6 @@ private:
   const Point3d p;
   const FaceProbe probe;
   Array<int> surfaces;
-  Array<int> ahead;
   double probeDistance = edgeProbeDistance;
 };
 
@@ -151,10 +154,13 @@ public:
     *debugOut << "spi = " << number << " uncond = " << unconditional << " t = " << edge.v << '\n';
   }
 
-  /// Where one edge must end, all must.
+  /// Where one edge must end, all must; and so they must where edges of two entries cross.
   Array<SpecialPoint> Finish(int candidateCount) {
+    Array<int> edgeCount(candidateCount);
     Array<int> isVertex(candidateCount);
-    for (const int i : points.Indices()) isVertex[candidateOf[i]] |= points[i].unconditional;
+    for (const int i : points.Indices()) {
+      if (++edgeCount[candidateOf[i]] > 2 || points[i].unconditional) isVertex[candidateOf[i]] = 1;
+    }
     for (const int i : points.Indices()) points[i].unconditional = isVertex[candidateOf[i]] != 0;
     return points;
   }

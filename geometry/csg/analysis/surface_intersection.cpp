@@ -31,10 +31,13 @@ constexpr double turnThreshold = 1e-14;
 // Two branches part when the principal gaps in curvature differ in sign by this ratio at least.
 constexpr double saddleRatio = 1e-6;
 constexpr double branchPointGap = 1e-9;
+constexpr double sharedCurveGap = 1e-7;
 
 Vec3d Apply(const Matrix3& m, const Vec3d& v) { return {m[0] * v, m[1] * v, m[2] * v}; }
 
-double Norm(const Matrix3& m) { return std::sqrt(m[0].Length2() + m[1].Length2() + m[2].Length2()); }
+double Norm(const Matrix3& m) {
+  return std::sqrt(m[0].Length2() + m[1].Length2() + m[2].Length2());
+}
 
 bool AreParallel(const Vec3d& a, const Vec3d& b, double cosine) {
   return (a * b) * (a * b) >= cosine * cosine * a.Length2() * b.Length2();
@@ -81,7 +84,8 @@ Vec3d Newton(Point3d& x, int mostSteps, const StepFunction& stepAt) {
   return last;
 }
 
-std::optional<Vec3d> SolveRows(Vec3d row1, Vec3d row2, Vec3d row3, const Vec3d& rhs) {
+std::optional<Vec3d> SolveRows(const Vec3d& row1, const Vec3d& row2, const Vec3d& row3,
+                               const Vec3d& rhs) {
   const double det = Determinant(row1, row2, row3);
   if (det == 0) return std::nullopt;
   return (rhs.x * Cross(row2, row3) + rhs.y * Cross(row3, row1) + rhs.z * Cross(row1, row2)) / det;
@@ -205,6 +209,23 @@ bool PairDegenerate(const Surface& s1, const Surface& s2, const SubdivBox3d& box
 bool TripleDegenerate(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c) {
   return a.gradient.Length() * b.gradient.Length() * c.gradient.Length() * crossEps >
          std::abs(Determinant(a.gradient, b.gradient, c.gradient));
+}
+
+bool TripleSharesCurve(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c,
+                       const Point3d& centre, double radius) {
+  const std::array samples{&a, &b, &c};
+  for (int k = 0; k < 3; ++k) {
+    if (!PairConverges(*samples[k], *samples[(k + 1) % 3], radius)) continue;
+    const Surface& s1 = *samples[k]->surface;
+    const Surface& s2 = *samples[(k + 1) % 3]->surface;
+    const Vec3d along = radius * EdgeTangent(s1, s2, centre);
+    std::array points{centre, centre - along, centre + along};
+    return std::all_of(points.begin(), points.end(), [&](Point3d& p) {
+      ProjectToEdge(s1, s2, p);
+      return std::abs(DistanceEstimate(*samples[(k + 2) % 3]->surface, p)) < sharedCurveGap;
+    });
+  }
+  return false;
 }
 
 bool SurfacesTouch(const Surface& s1, const Surface& s2, const Point3d& p) {

@@ -39,6 +39,11 @@ bool PairDegenerate(const Surface& s1, const Surface& s2, const SubdivBox3d& box
 /// Whether the three normals lie in one plane.
 bool TripleDegenerate(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c);
 
+/// Whether all three pass through one curve near `centre`, the point sampled, as two equal pipes
+/// and the plane of their mitre do.
+bool TripleSharesCurve(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c,
+                       const Point3d& centre, double radius);
+
 /// Whether the normals at p are too nearly parallel to give the common curve a direction.
 bool SurfacesTouch(const Surface& s1, const Surface& s2, const Point3d& p);
 

@@ -6,11 +6,11 @@
 #include "foundation/messages/messages.h"
 #include "foundation/messages/status.h"
 #include "geometry/csg/analysis/surface_intersection.h"
-#include "geometry/csg/edges/closed_surface_seeds.h"
 #include "geometry/csg/edges/curve_tracer.h"
 #include "geometry/csg/edges/mesh_point_index.h"
 #include "geometry/csg/edges/open_points.h"
 #include "geometry/csg/edges/reference_segments.h"
+#include "geometry/csg/edges/seeds.h"
 #include "geometry/csg/edges/short_edges.h"
 #include "geometry/csg/identifications/identification.h"
 #include "geometry/csg/model/csg_model.h"
@@ -129,7 +129,8 @@ private:
     open.Remove(curve.end);
     RemovePassedPoints(curve);
 
-    const Array<ReferenceSegment> references = MakeReferenceSegments(model, curve, edges.Size() + 1);
+    const Array<ReferenceSegment> references =
+        MakeReferenceSegments(model, curve, edges.Size() + 1);
     if (references.Empty()) return;
     const bool copy =
         start.identification && AreTwins(*start.identification, edges[start.twin].end, edge.end);
@@ -172,8 +173,8 @@ private:
   Array<int> Divide(const TracedCurve& curve) {
     const Array<double>& parameters = curve.parameters;
     const bool closed = Dist(curve.points[1], curve.points.Last()) < SpecialPoint::sameDistance;
-    const int count =
-        std::max(static_cast<int>(std::lround(parameters.Last())), closed ? leastSegmentsOfLoop : 1);
+    const int count = std::max(static_cast<int>(std::lround(parameters.Last())),
+                               closed ? leastSegmentsOfLoop : 1);
 
     Array<int> points{meshPoints.FirstOrAdd(curve.points[1])};
     for (int i = 1, j = 2; i < count; ++i) {
@@ -254,6 +255,7 @@ bool FindAndMeshEdges(const CsgModel& model, const Array<SpecialPoint>& points, 
   if (StopRequested()) return true;
   SplitShortEdges(model, mesh);
   SeedClosedSurfaces(model, h, mesh);
+  RingTips(model, h, mesh);
   PrintMessage(3, finder.EdgeCount(), " edges found");
   return true;
 }

@@ -8,8 +8,7 @@ class Mesh;
 
 /// Traces the edges that leave the special points and adds them to the mesh as segments no longer
 /// than h, one copy for each face along them and with that face on their left. The twin of an edge
-/// under an identification is copied from it. A closed surface without edges gets one pair of
-/// segments, for the surface mesher to start from.
+/// under an identification is copied from it. Closed surfaces and tips get their seeds.
 ///
 /// The `si` of the segments is a surface number. False, after an error that says where, when a line
 /// had to be given up; a stop request is no failure.

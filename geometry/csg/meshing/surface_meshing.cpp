@@ -7,6 +7,7 @@
 #include "foundation/messages/messages.h"
 #include "foundation/messages/status.h"
 #include "foundation/messages/timer.h"
+#include "geometry/csg/edges/seeds.h"
 #include "geometry/csg/identifications/identification.h"
 #include "geometry/csg/meshing/surface_adapters.h"
 #include "geometry/csg/model/csg_model.h"
@@ -91,7 +92,9 @@ private:
     return boundary;
   }
 
-  Surface& SurfaceOf(int face) const { return *model.GetSurface(mesh.faceDescriptors[face].surfnr); }
+  Surface& SurfaceOf(int face) const {
+    return *model.GetSurface(mesh.faceDescriptors[face].surfnr);
+  }
 
   void BeginFace(int face) {
     SetStatusPercent(100.0 * face / faceCount);
@@ -113,12 +116,14 @@ private:
   void MeshFace(int face) {
     BeginFace(face);
     Array<Segment> boundary = BoundaryOf(face);
+    boundary.DeleteIf(FacesTip);
     for (const auto& identification : model.identifications) {
       identification->BuildSurfaceElements(boundary, mesh, face);
     }
     if (!boundary.Empty()) {
       if (Fill(boundary, face)) {
         Optimize(face);
+        CloseTip(face);
       } else if (!StopRequested()) {
         NoteOpenFace(face);
       }
@@ -166,6 +171,20 @@ private:
     }
   }
 
+  /// Comes after the optimisation, which would move the tip.
+  void CloseTip(int face) {
+    const std::optional<SurfaceTip> tip = SurfaceOf(face).Tip();
+    int tipPoint = 0;
+    for (const Segment& segment : BoundaryOf(face)) {
+      if (!tip || !FacesTip(segment)) continue;
+      if (tipPoint == 0) tipPoint = mesh.AddPoint(tip->p);
+      SurfaceElement triangle(segment.p1, segment.p2, tipPoint);
+      triangle.index = face;
+      triangle.geominfo.fill(face);
+      mesh.AddSurfaceElement(triangle);
+    }
+  }
+
   /// A face is copied from a partner that may be a copy itself, hence the sweeps.
   void CopyFaces() {
     for (bool changed = true; changed;) {
@@ -202,7 +221,9 @@ private:
     const auto count = [&](const IndexPair& line) {
       balance[line.Sorted()] += line.i1 < line.i2 ? 1 : -1;
     };
-    for (const Segment& segment : BoundaryOf(face)) count({segment.p2, segment.p1});
+    for (const Segment& segment : BoundaryOf(face)) {
+      if (!FacesTip(segment)) count({segment.p2, segment.p1});
+    }
     for (const int i : IndexRange(elementsBefore + 1, mesh.surfaceElements.Size())) {
       for (const IndexPair side : mesh.surfaceElements[i].Edges()) count(side);
     }
@@ -215,9 +236,12 @@ private:
   }
 
   void FindOverlaps() {
-    if (mesh.CheckOverlappingBoundary() == BoundaryOverlap::None) return;
+    mesh.CheckOverlappingBoundary();
+    // Two faces with the same three edges can each come out as the one triangle between them.
+    IndexMap<IndexTriple, int> triangles(mesh.surfaceElements.Size());
     for (const SurfaceElement& element : mesh.surfaceElements) {
-      if (!element.overlapFlag) continue;
+      const IndexTriple corners(element.PNum(1), element.PNum(2), element.PNum(3));
+      if (triangles.Insert(corners.Sorted()) && !element.overlapFlag) continue;
       Point3d place;
       for (const IndexPair side : element.Edges()) place = NoteSpot(side);
       if (!fault) {

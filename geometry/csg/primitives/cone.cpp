@@ -11,7 +11,7 @@ namespace {
 
 // The curvature grows without bound towards the tip. The mesh size stops following it at this
 // fraction of the larger radius.
-constexpr double tipRadiusFraction = 0.05;
+constexpr double tipRadiusFraction = 0.1;
 
 }  // namespace
 
@@ -43,10 +43,15 @@ double Cone::CurvatureBoundNear(const Point3d& q, double /*radius*/) const {
   return 1 / (minr > 0 ? std::min(minr, localRadius) : localRadius);
 }
 
-void Cone::ApproximateByTriangles(TriangleApproximation& result, const Box3d& /*box*/,
-                                  double facets) const {
+std::optional<SurfaceTip> Cone::Tip() const {
+  if (ra == rb) return std::nullopt;
+  return SurfaceTip{a + (ra / (ra - rb)) * vab, t1vec.Normalized(), t1vec.Length()};
+}
+
+std::optional<Cone::Frustum> Cone::GetFrustum() const {
   // A profile segment along the axis of a solid of revolution sweeps nothing.
-  if (ra > 0 || rb > 0) TriangulateFrustum(result, facets, a, b, ra, rb);
+  if (ra == 0 && rb == 0) return std::nullopt;
+  return Frustum{a, b, ra, rb};
 }
 
 Location Cone::ClassifyBox(const SubdivBox3d& box) const {

@@ -18,8 +18,7 @@ public:
   /// Follows the radius at q where the cone is narrower than both circles, or one is its tip.
   double CurvatureBoundNear(const Point3d& q, double radius) const override;
   Point3d AnyPoint() const override { return a + ra * vab.GetNormal(); }
-  void ApproximateByTriangles(TriangleApproximation& result, const Box3d& box,
-                              double facets) const override;
+  std::optional<SurfaceTip> Tip() const override;
 
   Location ClassifyBox(const SubdivBox3d& box) const override;
   Location ClassifyPoint(const Point3d& q, double eps) const override;
@@ -30,6 +29,7 @@ public:
   void Transform(const Transformation3d& transformation) override;
 
 private:
+  std::optional<Frustum> GetFrustum() const override;
   void CalcData();
   /// Negative beyond the tip.
   double RadiusAt(const Point3d& q) const { return Vec3d(q) * t1vec + t1; }

@@ -29,15 +29,6 @@ void Cylinder::ProjectPoint(Point3d& q) const {
   q = (q - radial) + r * outwards;
 }
 
-std::optional<RelativeOrientation> Cylinder::IsSameSurface(const Surface& other, double eps) const {
-  const auto* cylinder = dynamic_cast<const Cylinder*>(&other);
-  if (!cylinder || std::abs(cylinder->r - r) > eps || Radial(cylinder->a).Length() > eps ||
-      Radial(cylinder->b).Length() > eps) {
-    return std::nullopt;
-  }
-  return RelativeOrientation::Same;
-}
-
 void Cylinder::SetTangentPlane(const Point3d& origin, const Point3d& towards) {
   const Vec3d radial = Radial(Center(origin, towards));
   SetFrame(origin, towards, radial / radial.Length());
@@ -58,11 +49,6 @@ PlanePoint Cylinder::MapToPlane(const Point3d& q, double h) const {
   if (unrolled.x > quarterTurn * r) zone = 1;
   if (unrolled.x < -quarterTurn * r) zone = 2;
   return {{(unrolledEx * v) / h, Cross(unrolledEx, v) / h}, zone};
-}
-
-void Cylinder::ApproximateByTriangles(TriangleApproximation& result, const Box3d& /*box*/,
-                                      double facets) const {
-  TriangulateFrustum(result, facets, a, b, r, r);
 }
 
 Location Cylinder::ClassifyBox(const SubdivBox3d& box) const {

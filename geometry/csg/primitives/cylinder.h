@@ -13,12 +13,9 @@ public:
   double HessianNormBound() const override { return 2 / r; }
   Point3d AnyPoint() const override { return a - r * vab.GetNormal(); }
   void ProjectPoint(Point3d& q) const override;
-  std::optional<RelativeOrientation> IsSameSurface(const Surface& other, double eps) const override;
   void SetTangentPlane(const Point3d& origin, const Point3d& towards) override;
   /// Unrolls the cylinder. Beyond a quarter turn the zone is 1 on one side and 2 on the other.
   PlanePoint MapToPlane(const Point3d& q, double h) const override;
-  void ApproximateByTriangles(TriangleApproximation& result, const Box3d& box,
-                              double facets) const override;
 
   Location ClassifyBox(const SubdivBox3d& box) const override;
   /// "cylinder": the two points, then the radius.
@@ -28,6 +25,7 @@ public:
   void Transform(const Transformation3d& transformation) override;
 
 private:
+  std::optional<Frustum> GetFrustum() const override { return Frustum{a, b, r, r}; }
   void Set(const Point3d& from, const Point3d& to, double radius);
   /// The vector from the axis to q, at right angles.
   Vec3d Radial(const Point3d& q) const;

@@ -12,6 +12,7 @@ namespace {
 // Towards growing x, y and z, and along nothing that a designer would draw.
 constexpr Vec3d rayDirection(0.123871, 0.15432, 0.43989);
 
+constexpr double directionStep = 0.001;
 constexpr double samePlaneEps = 1e-6;
 constexpr double openAreaFraction = 1e-9;
 
@@ -104,7 +105,7 @@ Location Polyhedra::ClassifyPoint(const Point3d& p, double eps) const {
 }
 
 Location Polyhedra::ClassifyDirection(const Point3d& p, const Vec3d& v, double eps) const {
-  return ClassifyStep(p, v, eps);
+  return ClassifyPoint(p + directionStep * v.Normalized(), eps);
 }
 
 void Polyhedra::RestrictToBox(const SubdivBox3d& box) {

@@ -14,7 +14,6 @@ namespace kelmor {
 
 namespace {
 
-constexpr double directionStep = 0.001;
 constexpr double largestCoefficient = 1e30;
 
 Location ClassifyValue(double value, double eps) {
@@ -31,10 +30,6 @@ void Primitive::UndoRestriction() {
 PrimitiveData Primitive::GetPrimitiveData() const { return {"undef", {}}; }
 
 bool Primitive::SetPrimitiveData(std::span<const double> /*coefficients*/) { return false; }
-
-Location Primitive::ClassifyStep(const Point3d& p, const Vec3d& v, double eps) const {
-  return ClassifyPoint(p + directionStep * v.Normalized(), eps);
-}
 
 bool Primitive::AreCoefficients(std::span<const double> numbers, std::size_t count) {
   return numbers.size() == count && std::all_of(numbers.begin(), numbers.end(), [](double number) {

@@ -73,9 +73,6 @@ protected:
   void AddSurface(Surface& surface) { surfaces.Append({&surface}); }
   void SetSurfaceActive(int i, bool active) { surfaces[i].active = active; }
 
-  /// Classifies a direction by the point a short step along it.
-  Location ClassifyStep(const Point3d& p, const Vec3d& v, double eps) const;
-
   /// Whether there are `count` numbers, each small enough for its square to be computed with.
   static bool AreCoefficients(std::span<const double> numbers, std::size_t count);
   /// The point whose coordinates begin at `offset`.

@@ -91,17 +91,37 @@ void QuadraticSurface::TriangulatePatch(TriangleApproximation& result, double fa
   }
 }
 
-void QuadraticSurface::TriangulateFrustum(TriangleApproximation& result, double facets,
-                                          const Point3d& a, const Point3d& b, double ra,
-                                          double rb) {
-  const Vec3d axis = b - a;
+void QuadraticSurface::ApproximateByTriangles(TriangleApproximation& result, const Box3d& /*box*/,
+                                              double facets) const {
+  const std::optional<Frustum> piece = GetFrustum();
+  if (!piece) return;
+  const Vec3d axis = piece->b - piece->a;
   const Vec3d across1 = axis.GetNormal();
   const Vec3d across2 = Cross(axis, across1).Normalized();
   TriangulatePatch(result, facets, [&](double along, double around) {
-    const double radius = ra + (rb - ra) * along;
+    const double radius = piece->ra + (piece->rb - piece->ra) * along;
     const double angle = 2 * std::numbers::pi * around;
-    return a + along * axis + radius * (std::cos(angle) * across1 + std::sin(angle) * across2);
+    return piece->a + along * axis +
+           radius * (std::cos(angle) * across1 + std::sin(angle) * across2);
   });
+}
+
+std::optional<RelativeOrientation> QuadraticSurface::IsSameSurface(const Surface& other,
+                                                                   double eps) const {
+  const auto* quadric = dynamic_cast<const QuadraticSurface*>(&other);
+  const std::optional<Frustum> own = GetFrustum();
+  const std::optional<Frustum> theirs = quadric ? quadric->GetFrustum() : std::nullopt;
+  if (!own || !theirs) return std::nullopt;
+
+  const Vec3d axis = own->b - own->a;
+  const auto holdsCircle = [&](const Point3d& centre, double radius) {
+    const double along = ((centre - own->a) * axis) / axis.Length2();
+    return Dist(own->a + along * axis, centre) <= eps &&
+           std::abs(own->ra + along * (own->rb - own->ra) - radius) <= eps;
+  };
+  if (!holdsCircle(theirs->a, theirs->ra) || !holdsCircle(theirs->b, theirs->rb))
+    return std::nullopt;
+  return RelativeOrientation::Same;
 }
 
 Location QuadraticSurface::ClassifyDistance(double distance, double margin) {

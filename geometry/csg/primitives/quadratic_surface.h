@@ -14,6 +14,11 @@ public:
   Vec3d Gradient(const Point3d& q) const override;
   Matrix3 Hessian(const Point3d& q) const override;
 
+  // These two serve cylinders and cones, through their frustum.
+  std::optional<RelativeOrientation> IsSameSurface(const Surface& other, double eps) const override;
+  void ApproximateByTriangles(TriangleApproximation& result, const Box3d& box,
+                              double facets) const override;
+
   /// The ten coefficients, in the order that `ReadCoefficients` takes them.
   void Print(std::ostream& out) const override;
   /// The same, each with its name.
@@ -21,6 +26,17 @@ public:
   void ReadCoefficients(std::istream& in);
 
 protected:
+  /// The piece of a cylinder or cone between two circles about its axis.
+  struct Frustum {
+    Point3d a;
+    Point3d b;
+    double ra = 0;
+    double rb = 0;
+  };
+
+  /// Nothing for a surface that is no cylinder or cone.
+  virtual std::optional<Frustum> GetFrustum() const { return std::nullopt; }
+
   /// Makes f = weight·|x − centre|² + constant.
   void SetRadialTerm(double weight, const Point3d& centre, double constant);
   /// Adds weight·(v·x + offset)² to f.
@@ -29,9 +45,6 @@ protected:
   /// Triangulates a patch whose two parameters run from 0 to 1.
   static void TriangulatePatch(TriangleApproximation& result, double facets,
                                const std::function<Point3d(double, double)>& pointAt);
-  /// Triangulates the frustum between a circle about a and one about b.
-  static void TriangulateFrustum(TriangleApproximation& result, double facets, const Point3d& a,
-                                 const Point3d& b, double ra, double rb);
 
   /// Classifies a box whose centre lies `distance` outside the surface, or inside when negative.
   static Location ClassifyDistance(double distance, double margin);

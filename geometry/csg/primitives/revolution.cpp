@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/geometry/distance.h"
 
@@ -10,6 +11,8 @@ namespace kelmor {
 namespace {
 
 constexpr double onSideTolerance = 1e-5;
+// A direction is judged this part of the way to the next corner of the profile.
+constexpr double stepFraction = 0.01;
 
 // A point of the axis is judged this far off it, clear of any profile side along the axis.
 constexpr double axisClearance = 1e-9;
@@ -59,7 +62,10 @@ Location Revolution::ClassifyBox(const SubdivBox3d& box) const {
 }
 
 Location Revolution::ClassifyPoint(const Point3d& p, double eps) const {
-  const Point2d q = InProfilePlane(p);
+  return ClassifyInProfilePlane(InProfilePlane(p), eps);
+}
+
+Location Revolution::ClassifyInProfilePlane(const Point2d& q, double eps) const {
   for (const int i : profile.points.Indices()) {
     if (eps > 0 && !IsOnAxis(i) && IsOnLine(Side(i), q, onSideTolerance)) return Location::Boundary;
   }
@@ -67,7 +73,18 @@ Location Revolution::ClassifyPoint(const Point3d& p, double eps) const {
 }
 
 Location Revolution::ClassifyDirection(const Point3d& p, const Vec3d& v, double eps) const {
-  return ClassifyStep(p, v, eps);
+  // A step in space along a narrow circle would leave the surface; its image here does not.
+  const Point2d q = InProfilePlane(p);
+  const Vec3d outwards = ((p - p0) - q.x * axis).Normalized();
+  const Vec2d image(v * axis, q.y > 0 ? v * outwards : Cross(v, axis).Length());
+  if (image.Length() <= eps) return ClassifyInProfilePlane(q, eps);
+
+  double nearestCorner = std::numeric_limits<double>::infinity();
+  for (const int i : profile.points.Indices()) {
+    const double distance = Dist(q, profile.points[i]);
+    if (distance > eps) nearestCorner = std::min(nearestCorner, distance);
+  }
+  return ClassifyInProfilePlane(q + (stepFraction * nearestCorner / image.Length()) * image, eps);
 }
 
 void Revolution::RestrictToBox(const SubdivBox3d& box) {

@@ -39,6 +39,7 @@ public:
 
 private:
   Point2d InProfilePlane(const Point3d& p) const;
+  Location ClassifyInProfilePlane(const Point2d& q, double eps) const;
   Line2d Side(int i) const;
   /// A side along the axis sweeps no surface.
   bool IsOnAxis(int i) const { return Side(i).p1.y == 0 && Side(i).p2.y == 0; }

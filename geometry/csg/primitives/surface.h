@@ -21,6 +21,13 @@ using Matrix3 = std::array<Vec3d, 3>;
 /// How one of two coinciding surfaces is oriented against the other.
 enum class RelativeOrientation { Same = 0, Inverse = 1 };
 
+/// A point without a tangent plane, around which the surface is a circular cone.
+struct SurfaceTip {
+  Point3d p;
+  Vec3d axis;        ///< A unit vector into the inner side.
+  double slope = 0;  ///< The growth of the radius along the axis.
+};
+
 /// The mesh size of a surface or solid for which none was asked.
 constexpr double unlimitedMeshSize = 1e10;
 
@@ -53,6 +60,7 @@ public:
   virtual std::optional<RelativeOrientation> IsSameSurface(const Surface& other, double eps) const;
   /// Whether the surface is bounded, and so can enclose a solid without any edge.
   virtual bool IsClosed() const { return false; }
+  virtual std::optional<SurfaceTip> Tip() const { return std::nullopt; }
 
   virtual Point3d AnyPoint() const = 0;
   /// Moves p onto the surface. The base version takes Newton steps along the gradient, and leaves
