@@ -67,6 +67,11 @@ struct SurfaceElement {
   void Reverse();
   /// Rotates the point numbers until the first smallest leads; the geometry infos stay in place.
   void NormalizeNumbering();
+  /// The unit normal of the first three points; zero when they are collinear.
+  Vec3d Normal(const Array<Point3d>& points) const {
+    return Cross(points[pnum[1]] - points[pnum[0]], points[pnum[2]] - points[pnum[0]]).Normalized();
+  }
+
   /// The box of the first three points.
   Box3d GetBox(const Array<Point3d>& points) const;
 

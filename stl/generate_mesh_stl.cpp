@@ -57,19 +57,12 @@ public:
                  "Already meshed. Please start again with 'Analyse Geometry'!!!")) {
       return false;
     }
-    switch (STLMeshSurfaces(geometry, *mesh)) {
-      case STLSurfaceResult::Closed:
-        PrintMessage(3, "Success !!!!");
-        progress = {.analysisdone = true, .surfacemeshdone = true};
-        return true;
-      case STLSurfaceResult::Stopped:
-        PrintWarning("Meshing Stopped by user!");
-        return true;
-      case STLSurfaceResult::TooManyTrials:
-        break;
+    if (!CloseSurface()) return false;
+    if (progress.surfacemeshdone) {
+      PrintMessage(3, "Success !!!!");
+      progress.surfaceoptimisationdone = progress.volumemeshdone = false;
     }
-    PrintError(tooManyTrials);
-    return false;
+    return true;
   }
 
   bool OptimizeSurface() {
@@ -88,7 +81,10 @@ public:
       OptimizeSTLSurface(geometry, *mesh, parameters);
       RequestRedraw();
     }
-    return true;
+
+    // The passes look at one face at a time, and may push it through another close by.
+    if (StopRequested() || progress.volumemeshdone) return true;
+    return mesh->CheckOverlappingBoundary() == BoundaryOverlap::None || CloseSurface();
   }
 
   bool FillVolume() {
@@ -142,6 +138,14 @@ public:
   bool Verify() const { return VerifyMesh(*mesh); }
 
 private:
+  bool CloseSurface() {
+    const STLSurfaceResult result = STLMeshSurfaces(geometry, *mesh);
+    progress.surfacemeshdone = result == STLSurfaceResult::Closed;
+    if (result == STLSurfaceResult::Stopped) PrintWarning("Meshing Stopped by user!");
+    if (result == STLSurfaceResult::TooManyTrials) PrintError(tooManyTrials);
+    return result != STLSurfaceResult::TooManyTrials;
+  }
+
   bool RequireSurfaceMesh() const {
     return Require(progress.analysisdone, "You have to do 'meshing->analyse geometry' first!!!") &&
            Require(progress.surfacemeshdone, "You have to do 'meshing->mesh surface' first!!!");

@@ -8,7 +8,6 @@
 #include "foundation/search/point_grid.h"
 #include "mesh/meshing_parameters.h"
 #include "meshing/surface/surface_index.h"
-#include "stl/meshing/surface_adapters.h"
 
 namespace kelmor {
 namespace {
@@ -64,7 +63,7 @@ Table<int> OpenSegmentsByFace(const Mesh& mesh) {
 
 }  // namespace
 
-void STLMeshFaces(STLGeometry& geometry, Mesh& mesh, int trial) {
+void STLMeshFaces(STLGeometry& geometry, Mesh& mesh, int trial, ChartLimits limits) {
   mesh.FindOpenSegments();
   const SpiralPoints spiralPoints(geometry);
   const Table<int> boundaries = OpenSegmentsByFace(mesh);
@@ -77,7 +76,7 @@ void STLMeshFaces(STLGeometry& geometry, Mesh& mesh, int trial) {
     if (StopRequested()) return;
     PrintMessage(7, "Meshing surface ", face, "/", boundaries.Size());
 
-    MeshingSTLSurface mesher(geometry, area);
+    MeshingSTLSurface mesher(geometry, area, limits);
     mesher.SetStartTime(startTime);
     const auto frontPoint = [&](int point) {
       const GeomInfoList infos = spiralPoints.TrianglesAt(mesh.points[point]);

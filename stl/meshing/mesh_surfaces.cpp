@@ -8,6 +8,7 @@
 #include "foundation/messages/messages.h"
 #include "stl/meshing/feature_lines.h"
 #include "stl/meshing/mesh_faces.h"
+#include "stl/meshing/shared_edges.h"
 #include "stl/meshing/surface_adapters.h"
 
 namespace kelmor {
@@ -16,6 +17,8 @@ namespace {
 constexpr int mostCycles = 19;
 constexpr int trialsPerCycle = 6;
 constexpr int firstTrialWithWideCut = 4;
+constexpr int risesBeforeDoubt = 2;
+constexpr int mostRises = 4;
 
 void RunPasses(MeshOptimize2d& optimizer, Mesh& mesh, std::string_view letters) {
   for (const char letter : letters) {
@@ -24,6 +27,23 @@ void RunPasses(MeshOptimize2d& optimizer, Mesh& mesh, std::string_view letters) 
     optimizer.RunPass(mesh, letter);
   }
 }
+
+/// Watches the number of faults from one repair to the next. Where smaller elements are no remedy,
+/// each halving of the size multiplies the faults and the work, long before the cycles run out.
+class FaultTrend {
+ public:
+  /// Returns how many times in a row the number has now grown markedly.
+  int Record(int count) {
+    constexpr int fewFaults = 20;
+    risesInARow = count > fewFaults && previous > 0 && 4 * count > 5 * previous ? risesInARow + 1 : 0;
+    previous = count;
+    return risesInARow;
+  }
+
+ private:
+  int previous = 0;
+  int risesInARow = 0;
+};
 
 class SurfaceCloser {
 public:
@@ -35,8 +55,13 @@ public:
       if (HasHoles()) {
         MeshHoles();
         if (StopRequested()) return STLSurfaceResult::Stopped;
-        if (HasHoles()) RefineAtHoles();
-      } else if (!RemoveFaultyElements()) {
+        if (!HasHoles()) continue;
+        if (holeTrend.Record(mesh.openSegments.Size()) > mostRises) break;
+        RefineAtHoles();
+      } else if (const int faults = RemoveFaultyElements(); faults > 0) {
+        const int rises = faultTrend.Record(faults);
+        if (rises > mostRises || (rises == risesBeforeDoubt && GeometryIntersectsItself())) break;
+      } else {
         mesh.Compress();
         return StopRequested() ? STLSurfaceResult::Stopped : STLSurfaceResult::Closed;
       }
@@ -54,15 +79,20 @@ private:
     if (geometry.IsTrig(trig)) geometry.doctor.SetMarkedTrig(trig, 1);
   }
 
-  /// A front that is stuck usually gets through once its surroundings have been cut away.
+  /// A front that is stuck usually gets through once its surroundings have been cut away. But
+  /// where the limit of a chart, seen along the chart's normal, grazes the chart's own inner part,
+  /// it forbids elements of any size there; so the last trial does without the limits.
   void MeshHoles() {
     for (int trial = 1; trial <= trialsPerCycle && !StopRequested(); ++trial) {
-      STLMeshFaces(geometry, mesh, trial);
+      const bool isLast = trial == trialsPerCycle;
+      STLMeshFaces(geometry, mesh, trial, isLast ? ChartLimits::Ignore : ChartLimits::Respect);
+      SplitSharedEdges(geometry, mesh);
       if (!HasHoles() || StopRequested()) return;
       MarkHoles();
       MeshOptimizeSTLSurface optimizer(geometry);
       RunPasses(optimizer, mesh, "sm");
-      if (trial == trialsPerCycle) return;
+      SplitSharedEdges(geometry, mesh);
+      if (isLast) return;
 
       mesh.RemoveElementsAtOpenSegments();
       if (trial >= firstTrialWithWideCut) mesh.RemoveElementsAtOpenSegments();
@@ -92,15 +122,12 @@ private:
 
   bool IsFlipped(const SurfaceElement& element) const {
     if (!geometry.IsTrig(element.GeomInfo(1))) return false;
-    const Point3d& p1 = mesh.points[element.PNum(1)];
-    const Vec3d normal =
-        Cross(mesh.points[element.PNum(2)] - p1, mesh.points[element.PNum(3)] - p1);
-    return normal * geometry.triangles[element.GeomInfo(1)].normal < 0;
+    return element.Normal(mesh.points) * geometry.triangles[element.GeomInfo(1)].normal < 0;
   }
 
   /// Removes the overlapping and the flipped elements of a closed mesh, and halves the size at
-  /// each. Returns whether there were any.
-  bool RemoveFaultyElements() {
+  /// each. Returns their number.
+  int RemoveFaultyElements() {
     PrintMessage(5, "mesh is closed, verifying ...");
     PrintMessage(5, "check overlapping");
     mesh.CheckOverlappingBoundary();
@@ -119,16 +146,27 @@ private:
       restrictions.emplace_back(p, 0.5 * mesh.GetH(p));
       element.Delete();
     }
-    if (restrictions.empty()) return false;
+    if (restrictions.empty()) return 0;
 
     for (const auto& [p, size] : restrictions) mesh.RestrictLocalH(p, size);
     mesh.RenewTimeStamp();
     mesh.Compress();
+    return static_cast<int>(restrictions.size());
+  }
+
+  // Not asked at the outset, because a mesh may well pass over a small intersection.
+  bool GeometryIntersectsItself() {
+    if (geometry.CheckGeometryOverlapping() == 0) return false;
+    const int trig = geometry.doctor.markedtrigs.Position(1);
+    PrintError("The surface intersects itself, as at triangle ", trig, " near ",
+               geometry.triangles[trig].centroid);
     return true;
   }
 
   STLGeometry& geometry;
   Mesh& mesh;
+  FaultTrend holeTrend;
+  FaultTrend faultTrend;
 };
 
 }  // namespace
@@ -149,6 +187,7 @@ void OptimizeSTLSurface(STLGeometry& geometry, Mesh& mesh, const MeshingParamete
   for (int step = 1; step <= parameters.optsteps2d; ++step) {
     RunPasses(optimizer, mesh, parameters.optstring2d);
   }
+  SplitSharedEdges(geometry, mesh);
   geometry.progress.surfaceoptimisationdone = true;
   mesh.Compress();
 }

@@ -49,6 +49,7 @@ bool MeshingSTLSurface::IsLineVertexOnChart(const Point3d& /*p1*/, const Point3d
 }
 
 void MeshingSTLSurface::GetChartBoundary(ChartBoundary& boundary, double h) {
+  if (limits == ChartLimits::Ignore) return;
   chart.GetPlaneChartBoundary(boundary.planePoints, boundary.points, boundary.lines, h);
 }
 

@@ -10,12 +10,16 @@
 
 namespace kelmor {
 
+/// Whether elements must keep clear of the outer limit of their chart. Their points always lie on
+/// the chart.
+enum class ChartLimits { Respect, Ignore };
+
 /// Meshes a face in the plane of whichever chart the current base line starts on.
 class MeshingSTLSurface : public Meshing2 {
 public:
   /// `surfaceArea` is that of the whole geometry, which is too costly to sum for each face.
-  MeshingSTLSurface(STLGeometry& geometry, double surfaceArea)
-      : Meshing2(geometry.boundingbox), chart(geometry.activechart), area(surfaceArea) {}
+  MeshingSTLSurface(STLGeometry& geometry, double surfaceArea, ChartLimits chartLimits)
+      : Meshing2(geometry.boundingbox), chart(geometry.activechart), area(surfaceArea), limits(chartLimits) {}
 
 protected:
   void DefinePlaneTransformation(const Point3d& p1, const Point3d& p2, int geomInfo1,
@@ -34,6 +38,7 @@ private:
 
   STLActiveChart& chart;
   double area;
+  ChartLimits limits;
 };
 
 /// Keeps the points that the optimiser moves on the triangles.

@@ -1,0 +1,48 @@
+#include <benchmark/benchmark.h>
+
+#include "foundation/messages/messages.h"
+#include "mesh/meshing_parameters.h"
+#include "stl/generate_mesh_stl.h"
+#include "tests/support/shapes.h"
+#include "tests/support/stl_surfaces.h"
+
+namespace kelmor {
+namespace {
+
+/// Loads the facets and runs the pipeline up to a step.
+void LoadAndRun(benchmark::State& state, const Facets& facets, MeshingStep last, double meshsize) {
+  messageLevel = 0;
+  showDots = false;
+  meshingParameters = {};
+  meshingParameters.meshsize = meshsize;
+  for ([[maybe_unused]] const auto iteration : state) {
+    MeshSlot slot;
+    const auto outcome =
+        GenerateMeshSTL(*GeometryOf(facets), slot, MeshingStep::AnalyseGeometry, last);
+    if (outcome != MeshingOutcome::Done) state.SkipWithError("the pipeline failed");
+    state.counters["elements"] = slot.Get()->surfaceElements.Size();
+  }
+  state.counters["triangles"] = facets.Size();
+}
+
+// A smooth surface, as from a scanner. Below 50,000 triangles the margins of the charts are widest.
+void STLAnalyseBall(benchmark::State& state) {
+  LoadAndRun(state, FacetsOf(BallSurface(static_cast<int>(state.range(0)))),
+             MeshingStep::AnalyseGeometry, 1000);
+}
+BENCHMARK(STLAnalyseBall)->Arg(79)->Arg(112)->Unit(benchmark::kMillisecond);
+
+// Long thin triangles and two large fans, as from a CAD program.
+void STLAnalyseCylinder(benchmark::State& state) {
+  LoadAndRun(state, CylinderFacets(static_cast<int>(state.range(0)), 3),
+             MeshingStep::AnalyseGeometry, 1000);
+}
+BENCHMARK(STLAnalyseCylinder)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond);
+
+void STLMeshTorusSurface(benchmark::State& state) {
+  LoadAndRun(state, FacetsOf(TorusSurface(60)), MeshingStep::OptimizeSurface, 0.04);
+}
+BENCHMARK(STLMeshTorusSurface)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelmor

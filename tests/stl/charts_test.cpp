@@ -1,0 +1,153 @@
+#include <algorithm>
+#include <vector>
+
+#include "stl/charts/mesh_size.h"
+#include "stl/charts/point_cloud.h"
+#include "tests/stl/stl_test.h"
+#include "tests/support/random_geometry.h"
+
+namespace kelmor {
+namespace {
+
+using Charts = STLTest;
+
+/// A strip that winds one and a half times round the z axis and rises so slowly that all of its
+/// top is within the chart angle: only the outline can keep a chart from lying over itself.
+Facets SpiralRamp() {
+  constexpr int steps = 36;
+  const auto corner = [](int step, int k) {
+    const double angle = Radians(15 * step + 0.07 * step);
+    const double radius = (k % 4 == 1 || k % 4 == 2 ? 2 : 1) + 0.01 * step;
+    return Point3d(radius * std::cos(angle), radius * std::sin(angle),
+                   0.01 * step + (k % 4 >= 2 ? 0.1 : 0));
+  };
+  Facets facets;
+  const auto addQuad = [&](const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) {
+    facets.Append(Facet(a, b, c));
+    facets.Append(Facet(a, c, d));
+  };
+  for (int i = 0; i < steps; ++i) {
+    for (int k = 0; k < 4; ++k) {
+      addQuad(corner(i, k), corner(i + 1, k), corner(i + 1, k + 1), corner(i, k + 1));
+    }
+  }
+  addQuad(corner(0, 0), corner(0, 1), corner(0, 2), corner(0, 3));
+  addQuad(corner(steps, 3), corner(steps, 2), corner(steps, 1), corner(steps, 0));
+  return facets;
+}
+
+TEST_F(Charts, EveryChartProjectsOneToOneAndEveryTriangleHasOne) {
+  for (const Facets& facets : {FacetsOf(TorusSurface(14)), ConeFacets(30, 2), SpiralRamp()}) {
+    const STLGeometry& stl = Analyse(facets);
+    int innerCount = 0;
+    for (int number = 1; number <= stl.atlas.GetChartCount(); ++number) {
+      const STLChart& chart = stl.atlas.GetChart(number);
+      innerCount += chart.InnerTriangles().Size();
+      for (int position = 1; position <= chart.TriangleCount(); ++position) {
+        const int trig = chart.Triangle(position);
+        const STLTriangle& triangle = stl.triangles[trig];
+        const bool isInner = position <= chart.InnerTriangles().Size();
+        EXPECT_EQ(stl.atlas.GetChartNr(trig) == number, isInner);
+        EXPECT_TRUE(stl.atlas.TrigIsInOC(trig, number));
+        EXPECT_GE(triangle.normal * chart.Normal(), CosDegrees(isInner ? 15 : 70) - 1e-12);
+
+        const auto foot = chart.Project(triangle.centroid + 3 * chart.Normal(), chart.Normal());
+        ASSERT_TRUE(foot);
+        EXPECT_EQ(foot->trig, trig);
+        EXPECT_LT(Dist(foot->point, triangle.centroid), 1e-12);
+      }
+    }
+    EXPECT_EQ(innerCount, stl.triangles.Size());
+  }
+}
+
+TEST_F(Charts, ATipAndASmoothBodyGetEdgesToStartFrom) {
+  Analyse(ConeFacets(30, 2));
+  const int tip = geometry->GetPointNum({0, 0, 2});
+  EXPECT_TRUE(geometry->edges.IsSpiralPoint(tip));
+  EXPECT_EQ(geometry->edges.AtPoint(tip).size(), 1);
+
+  stlDoctorSettings.conecheck = false;
+  EXPECT_TRUE(Analyse(ConeFacets(30, 2)).edges.AtPoint(tip).empty());
+
+  EXPECT_EQ(Analyse(FacetsOf(BallSurface(10))).nofaces, 1);
+  EXPECT_TRUE(Printed("Face1 has no edge!"));
+  EXPECT_FALSE(geometry->lines.Empty());
+}
+
+TEST_F(Charts, TheActiveChartMapsToItsPlaneAndBack) {
+  const STLGeometry& ball = Analyse(FacetsOf(BallSurface(10)));
+  STLActiveChart chart(ball, ball.atlas);
+  const STLTriangle& triangle = ball.triangles[50];
+  const Point3d other = ball.triangles[triangle.neighbours[0]].centroid;
+  chart.SetupPlane(triangle.centroid, other, 50);
+
+  const Point2d q = chart.PointToPlane(other, 0.5);
+  EXPECT_GT(q.x, 0);
+  EXPECT_NEAR(q.y, 0, 1e-12);
+  EXPECT_LT(Dist(chart.PlaneToPoint(q, 0.5).value().point, other), 1e-12);
+  EXPECT_FALSE(chart.PlaneToPoint({10, 0}, 0.5));
+  EXPECT_TRUE(chart.Touches(other));
+  EXPECT_FALSE(chart.Touches(other + 1e-7 * triangle.normal));
+  EXPECT_FALSE(chart.ProjectToSurface(other)) << "the line also meets the far side";
+
+  Array<Point2d> plane;
+  Array<Point3d> space;
+  Array<IndexPair> lines;
+  chart.GetPlaneChartBoundary(plane, space, lines, 0.5);
+  EXPECT_GT(lines.Size(), 3);
+  EXPECT_EQ(plane.Size(), lines.Size()) << "the limit is a closed polygon";
+
+  chart.ActivateChartOfTriangle(ball.triangles.Size() + 1);
+  EXPECT_FALSE(chart.ProjectToActiveChart(other));
+}
+
+TEST_F(Charts, EachRestrictionGivesItsSize) {
+  const auto sizeAt = [&](const Facets& facets, const Point3d& p,
+                          std::initializer_list<bool STLOptions::*> switches) {
+    stlOptions.resthchartdistenable = stlOptions.resthcloseedgeenable = false;
+    stlOptions.resthlinelengthenable = stlOptions.resthsurfcurvenable = false;
+    stlOptions.resthedgeangleenable = false;
+    for (const auto enable : switches) stlOptions.*enable = true;
+    Analyse(facets);
+    ResetMeshSizeTree(*geometry, *slot.Get());
+    RestrictMeshSize(*geometry, *slot.Get(), 1000);
+    return slot.Get()->GetH(p);
+  };
+  // The size tree leaves a size alone that is little above the one asked for.
+  const auto about = [](double h) { return testing::DoubleNear(1.1 * h, 0.2 * h); };
+  const Facets disc = CylinderFacets(40, 0.01);
+  const Facets rod = CylinderFacets(40, 5);
+
+  EXPECT_THAT(sizeAt(rod, {1, 0, 2.5}, {&STLOptions::resthsurfcurvenable}), about(0.5));
+  EXPECT_THAT(sizeAt(disc, {1, 0, 0}, {&STLOptions::resthcloseedgeenable}), about(0.1));
+  EXPECT_THAT(sizeAt(Cube(), {0, 0, 0}, {&STLOptions::resthlinelengthenable}), about(2));
+  EXPECT_LT(sizeAt(rod, {0, 1, 0}, {&STLOptions::resthedgeangleenable}), 1.3);
+  EXPECT_LT(sizeAt(rod, {1, 0, 2.5}, {&STLOptions::resthchartdistenable}), 1.3);
+  EXPECT_EQ(sizeAt(disc, {1, 0, 0}, {&STLOptions::resthchartdistenable}),
+            sizeAt(disc, {1, 0, 0},
+                   {&STLOptions::resthchartdistenable, &STLOptions::resthcloseedgeenable}));
+}
+
+TEST(PointCloud, AgreesWithASweepOfAllPoints) {
+  RandomGeometry random;
+  std::vector<Point3d> points(300);
+  for (Point3d& p : points) p = random.Point(0, 1);
+  const PointCloud cloud(points);
+
+  constexpr double reach = 0.08;
+  for (int i = 0; i < 300; ++i) {
+    const Point3d p = random.Point(0, 1);
+    Box3d box(p);
+    box.Increase(reach);
+    double nearest = 9;
+    for (const Point3d& q : points) {
+      if (box.Contains(q)) nearest = std::min(nearest, Dist(p, q));
+    }
+    EXPECT_EQ(cloud.DistanceInBox(p, reach).value_or(9), nearest);
+    EXPECT_EQ(cloud.ComesWithin(p, reach), nearest < reach);
+  }
+}
+
+}  // namespace
+}  // namespace kelmor

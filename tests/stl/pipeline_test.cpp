@@ -1,0 +1,154 @@
+#include <functional>
+#include <vector>
+
+#include "foundation/text/files.h"
+#include "stl/io/stl_reader.h"
+#include "stl/meshing/feature_lines.h"
+#include "tests/stl/stl_test.h"
+#include "tests/support/mesh_validator.h"
+
+namespace kelmor {
+namespace {
+
+/// Cuts the first facet in two, and closes the T-joint with a facet that has no area.
+Facets WithTJoint(Facets facets) {
+  const auto [a, b, c] = facets[1].corners;
+  const Point3d middle = b + 0.3 * (c - b);
+  facets[1] = Facet(a, b, middle);
+  return Joined(facets, {Facet(a, middle, c), Facet(b, c, middle)});
+}
+
+/// A flat square base under a low roof: only two lines meet at each corner.
+Facets Cushion() { return ConeFacets(4, 0.1); }
+
+struct Body {
+  const char* name;
+  std::function<Facets()> facets;
+  double meshsize;
+  double tolerance;  ///< Of the volume, relative.
+};
+
+void PrintTo(const Body& body, std::ostream* out) { *out << body.name; }
+
+const std::vector<Body> bodies{
+    {"HollowBox", [] { return FacetsOf(HollowBoxSurface(1)); }, 1000, 1e-9},
+    {"TwoBodies", [] { return Joined(FacetsOf(LShapeSurface(2)), Moved(FacetsOf(TetSurface()), 1, {0, 0, 2})); }, 0.6, 1e-9},
+    {"Ball", [] { return FacetsOf(BallSurface(10)); }, 0.25, 0.06},
+    {"Torus", [] { return FacetsOf(TorusSurface(16)); }, 0.3, 0.1},
+    {"RodOfThinTriangles", [] { return CylinderFacets(120, 4); }, 0.5, 0.05},
+    {"ConeWithALargeFan", [] { return ConeFacets(150, 2); }, 0.4, 0.05},
+    {"Cushion", Cushion, 0.3, 0.1},
+    {"TJoint", [] { return WithTJoint(ConeFacets(5, 2)); }, 0.5, 1e-9},
+    {"SmallAndFarAway", [] { return Moved(CylinderFacets(24, 1), 1e-3, {2, 1, 3}); }, 4e-4, 0.05},
+    {"Large", [] { return Moved(CylinderFacets(24, 1), 1e4, {}); }, 4e3, 0.05},
+};
+
+class STLBodies : public STLTest, public testing::WithParamInterface<Body> {};
+
+TEST_P(STLBodies, AreFilledWithAValidMeshThatLiesOnTheTriangles) {
+  const Facets facets = GetParam().facets();
+  meshingParameters.meshsize = GetParam().meshsize;
+  Load(facets);
+  ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done) << output.Text();
+
+  const Mesh& mesh = *slot.Get();
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+  EXPECT_NEAR(Volume(mesh) / EnclosedVolume(facets), 1, GetParam().tolerance);
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    for (int k = 1; k <= 3; ++k) {
+      const STLTriangle& triangle = geometry->triangles[element.GeomInfo(k)];
+      const Point3d& p = mesh.points[element.PNum(k)];
+      ASSERT_EQ(triangle.facenum, element.index);
+      ASSERT_LT(Dist(p, triangle.NearestPoint(geometry->points, p)), 1e-5 * triangle.radius);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, STLBodies, testing::ValuesIn(bodies), testing::PrintToStringParamName());
+
+using STLPipeline = STLTest;
+
+TEST_F(STLPipeline, StepByStepGivesTheSameMeshAsOneRun) {
+  Load(ConeFacets(24, 2));
+  ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done);
+  const std::shared_ptr<Mesh> atOnce = slot.Get();
+  for (int step = 1; step <= 6; ++step) ASSERT_EQ(RunSteps(step, step), MeshingOutcome::Done);
+  EXPECT_NE(slot.Get(), atOnce);
+  EXPECT_EQ(slot.Get()->points, atOnce->points);
+
+  EXPECT_EQ(RunSteps(6, 6, "m"), MeshingOutcome::Done);
+  EXPECT_EQ(meshingParameters.optstring2d, MeshingParameters().optstring2d);
+  EXPECT_EQ(meshingParameters.optstring3d, MeshingParameters().optstring3d);
+}
+
+TEST_F(STLPipeline, AStepOutOfTurnIsRefused) {
+  const auto refusal = [&](int step) {
+    const CapturedOutput messages;
+    EXPECT_EQ(RunSteps(step, step), MeshingOutcome::Failed);
+    return messages.Text();
+  };
+  using testing::HasSubstr;
+  Load(Cube());
+  EXPECT_THAT(refusal(3), HasSubstr("'analyse geometry' first"));
+  ASSERT_EQ(RunSteps(1, 2), MeshingOutcome::Done);
+  EXPECT_THAT(refusal(5), HasSubstr("'meshing->mesh surface' first"));
+  ASSERT_EQ(RunSteps(3, 3), MeshingOutcome::Done);
+  EXPECT_THAT(refusal(3), HasSubstr("Already meshed"));
+  EXPECT_THAT(refusal(6), HasSubstr("'meshing->mesh volume' first"));
+  ASSERT_EQ(RunSteps(5, 5), MeshingOutcome::Done);
+  EXPECT_THAT(refusal(5), HasSubstr("Volume already meshed!"));
+
+  slot.Get()->DeleteVolumeElements();
+  EXPECT_EQ(RunSteps(5, 6), MeshingOutcome::Done);
+  slot.Replace(nullptr);
+  EXPECT_THAT(refusal(6), HasSubstr("'meshing->analyse geometry' first"));
+}
+
+TEST_F(STLPipeline, AStoppedStepIsNotDoneAndCanBeRunAgain) {
+  Load(CylinderFacets(24, 1));
+  const STLProgress& progress = geometry->progress;
+  const std::pair<int, const bool*> steps[] = {
+      {1, &progress.analysisdone}, {3, &progress.surfacemeshdone}, {5, &progress.volumemeshdone}};
+  for (const auto& [step, done] : steps) {
+    multithread.terminate = 1;
+    EXPECT_EQ(RunSteps(step, 6), MeshingOutcome::Stopped);
+    EXPECT_FALSE(*done);
+    multithread.terminate = 0;
+    EXPECT_EQ(RunSteps(step, step), MeshingOutcome::Done);
+  }
+  EXPECT_THAT(*slot.Get(), IsValidVolumeMesh());
+}
+
+TEST_F(STLPipeline, SplitSegmentsStayOnTheirLineAndKnowTheirTriangles) {
+  Analyse(CylinderFacets(40, 1));
+  Mesh& mesh = *slot.Get();
+  STLMeshFeatureLines(*geometry, mesh);
+  const Array<Segment> all = mesh.segments;
+  SplitSegments(*geometry, mesh, all);
+
+  ASSERT_EQ(mesh.segments.Size(), 2 * all.Size());
+  EXPECT_EQ(mesh.points.Size(), all.Size());
+  for (const Segment& segment : mesh.segments) {
+    const STLTriangle& triangle = geometry->triangles[segment.geominfo2];
+    const Point3d& p = mesh.points[segment.p2];
+    EXPECT_EQ(triangle.facenum, segment.si);
+    EXPECT_LT(Dist(p, triangle.NearestPoint(geometry->points, p)), 1e-9);
+  }
+}
+
+TEST_F(STLPipeline, BodiesThatCutThroughEachOtherFail) {
+  Load(Joined(Cube(), Moved(Cube(), 1, {0.5, 0.6, 0.7})));
+  EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
+  EXPECT_TRUE(Printed("The surface intersects itself"));
+  EXPECT_TRUE(Printed("Give up because of too many trials"));
+}
+
+TEST_F(STLPipeline, TheExampleMeshes) {
+  geometry = ReadAscii(ReadFile(KELMOR_SOURCE_DIR "/examples/pulley.stl").value(), "pulley.stl");
+  ASSERT_NE(geometry, nullptr);
+  ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done);
+  EXPECT_THAT(*slot.Get(), IsValidVolumeMesh());
+}
+
+}  // namespace
+}  // namespace kelmor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "foundation/geometry/vec2d.h"
+#include "mesh/mesh.h"
+#include "stl/stl_geometry.h"
+
+// Triangulated surfaces as files give them: loose facets, each with the normal of its corners.
+
+namespace kelmor {
+
+using Facets = Array<STLFacet>;
+
+STLFacet Facet(const Point3d& a, const Point3d& b, const Point3d& c);
+
+/// The triangles of a surface mesh, such as those of shapes.h.
+Facets FacetsOf(const Mesh& surface);
+
+/// The profile, as (radius, height) and with the material on its left, turned about the z axis in
+/// `sectors` steps. As from a CAD program, a straight piece of the profile gives thin triangles.
+Facets RevolvedFacets(std::span<const Point2d> profile, int sectors);
+
+/// Of radius 1, standing on the plane z = 0.
+Facets CylinderFacets(int sectors, double height);
+Facets ConeFacets(int sectors, double height);
+
+/// The image under p -> scale p + shift. A negative scale turns the surface inside out.
+Facets Moved(Facets facets, double scale, const Vec3d& shift);
+Facets Joined(Facets facets, const Facets& more);
+
+double EnclosedVolume(const Facets& facets);
+
+inline std::unique_ptr<STLGeometry> GeometryOf(const Facets& facets) {
+  auto geometry = std::make_unique<STLGeometry>();
+  geometry->InitSTLGeometry(facets);
+  return geometry;
+}
+
+}  // namespace kelmor
