@@ -84,7 +84,8 @@ void VisualSceneSTLMeshing::Rebuild(ZoomMode zoom) {
 void VisualSceneSTLMeshing::Draw() {
   if (!currentStlGeometry) return DrawEmptyPicture();
   const STLGeometry& geometry = *currentStlGeometry;
-  if (GeometryChanged(geometry.triangles.Size())) Rebuild(ZoomMode::Keep);
+  // No repair changes the extent, so the user keeps the close-up in which it was made.
+  if (GeometryChanged(0)) Rebuild(ZoomMode::Keep);
 
   const Array<double> sizes = SizesToShow(geometry);
   DrawPicture([&] {
