@@ -73,7 +73,7 @@ const char* ShellFault(const STLTopology& surface, const Array<Shell>& shells, c
   }
   const bool inMaterial = depth > 0.5;
   if (shell.volume < 0 && !inMaterial) return "is turned inside out";
-  if (shell.volume > 0 && inMaterial) return "faces outwards, but lies within another body";
+  if (shell.volume > 0 && inMaterial) return "lies within another body, but is no cavity";
   return nullptr;
 }
 

@@ -32,14 +32,22 @@ void PrintTo(const Body& body, std::ostream* out) { *out << body.name; }
 
 const std::vector<Body> bodies{
     {"HollowBox", [] { return FacetsOf(HollowBoxSurface(1)); }, 1000, 1e-9},
-    {"TwoBodies", [] { return Joined(FacetsOf(LShapeSurface(2)), Moved(FacetsOf(TetSurface()), 1, {0, 0, 2})); }, 0.6, 1e-9},
+    {"TwoBodies",
+     [] {
+       return Joined(FacetsOf(LShapeSurface(2)), Moved(FacetsOf(TetSurface()), 1, {0, 0, 2}));
+     },
+     0.6, 1e-9},
     {"Ball", [] { return FacetsOf(BallSurface(10)); }, 0.25, 0.06},
     {"Torus", [] { return FacetsOf(TorusSurface(16)); }, 0.3, 0.1},
     {"RodOfThinTriangles", [] { return CylinderFacets(120, 4); }, 0.5, 0.05},
     {"ConeWithALargeFan", [] { return ConeFacets(150, 2); }, 0.4, 0.05},
     {"Cushion", Cushion, 0.3, 0.1},
     {"TJoint", [] { return WithTJoint(ConeFacets(5, 2)); }, 0.5, 1e-9},
-    {"SmallAndFarAway", [] { return Moved(CylinderFacets(24, 1), 1e-3, {2, 1, 3}); }, 4e-4, 0.05},
+    {"SmallAndFarAway",
+     [] {
+       return Moved(CylinderFacets(24, 1), 1e-3, {2, 1, 3});
+     },
+     4e-4, 0.05},
     {"Large", [] { return Moved(CylinderFacets(24, 1), 1e4, {}); }, 4e3, 0.05},
 };
 
@@ -137,7 +145,7 @@ TEST_F(STLPipeline, SplitSegmentsStayOnTheirLineAndKnowTheirTriangles) {
 }
 
 TEST_F(STLPipeline, BodiesThatCutThroughEachOtherFail) {
-  Load(Joined(Cube(), Moved(Cube(), 1, {0.5, 0.6, 0.7})));
+  Load(Joined(Cube(), Moved(Cube(), 0.4, {0.3, 0.2, 0.9})));
   EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
   EXPECT_TRUE(Printed("The surface intersects itself"));
   EXPECT_TRUE(Printed("Give up because of too many trials"));
