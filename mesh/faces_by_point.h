@@ -54,6 +54,11 @@ public:
   /// normal points into the element.
   template <typename Visitor>
   void ForEachElementFace(int point, Visitor visit) const {
+    // The elements at a point lie anywhere in memory; have those of a later point on their way.
+    for (const int i : volumeElementsAt[std::min(point + 2, volumeElementsAt.Size())]) {
+      __builtin_prefetch(&mesh.volumeElements[i]);
+      __builtin_prefetch(&mesh.volumeElements[i].flags);
+    }
     for (const int i : volumeElementsAt[point]) {
       const Element& element = mesh.volumeElements[i];
       if (element.NumCorners() == 4) {

@@ -1,7 +1,10 @@
 #include <algorithm>
 
+#include "foundation/geometry/distance.h"
+#include "foundation/geometry/intersection.h"
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
+#include "foundation/search/search_tree.h"
 #include "mesh/mesh.h"
 #include "mesh/meshing_parameters.h"
 #include "meshing/volume/meshing3.h"
@@ -9,54 +12,119 @@
 namespace kelmor {
 namespace {
 
-// An inner cell is refined when its size exceeds the wanted one by more than this factor.
+// The tree is refined where its size exceeds the wanted one by more than this factor.
 constexpr double coarseCellFactor = 1.5;
 
-double LongestEdge(const Adfront3& front) {
-  double longest = 0;
-  for (const int i : IndexRange(1, front.FaceCount())) {
-    const SurfaceElement& face = front.GetFace(i);
-    for (int k = 1; k <= 3; ++k) {
-      const double length = Dist(front.GetPoint(face.PNum(k)), front.GetPoint(face.PNumMod(k + 1)));
-      longest = std::max(longest, length);
+// In a narrow domain, an inner point keeps this share of the mesh size from faces and other points.
+constexpr double narrowClearance = 0.4;
+
+double LongestEdge(const TriangleCorners& p) {
+  return std::max({Dist(p[0], p[1]), Dist(p[1], p[2]), Dist(p[2], p[0])});
+}
+
+/// Finds places for inner points among the centres of the size tree's cells.
+class CellPicker {
+public:
+  CellPicker(MeshSizeTree& sizeTree, const Adfront3& closedFront,
+             const MeshingParameters& parameters)
+      : tree(sizeTree), front(closedFront), relativeDistance(parameters.relfilldist) {
+    for (const int face : Faces()) largestH = std::max(largestH, LongestEdge(Corners(face)));
+    largestH = std::min(largestH, parameters.meshsize);
+  }
+
+  /// Refines the tree until it is nowhere much coarser than the front asks for, and takes the cells
+  /// that lie inside and away from the front.
+  Array<Point3d> InnerCells() {
+    Array<Point3d> centres;
+    do {
+      centres = ClassifyCells();
+    } while ((RefineInnerCells(centres) || RefineAtFaces()) && !StopRequested());
+    return centres;
+  }
+
+  /// In a domain that is only a few elements across, every cell meets the box of some face. Without
+  /// any inner point it would be spanned by needles, so here the true distance decides.
+  /// `InnerCells` has run.
+  Array<Point3d> ClearCells(const Box3d& box) const {
+    BoxSearchTree faces(box);
+    for (const int face : Faces()) faces.Insert(front.GetFaceBoundingBox(face), face);
+    PointSearchTree taken(box);
+    Array<Point3d> centres;
+    for (const MeshSizeCell& cell : tree.Cells()) {
+      if (!cell.isInside || StopRequested()) continue;
+      const Point3d p = cell.Centre();
+      const double clearance = narrowClearance * std::min(tree.GetH(p), largestH);
+      const Vec3d reach(clearance, clearance, clearance);
+      const auto isFaceClose = [&](int face) {
+        const TriangleCorners corners = Corners(face);
+        return SqrDistPointTriangle(corners[0], corners[1], corners[2], p) < clearance * clearance;
+      };
+      const auto isPointClose = [&](int i) { return Dist(centres[i], p) < clearance; };
+      if (!faces.AnyIntersecting(p - reach, p + reach, isFaceClose) &&
+          !taken.AnyIntersecting(p - reach, p + reach, isPointClose)) {
+        taken.Insert(p, centres.Append(p));
+      }
     }
+    return centres;
   }
-  return longest;
-}
 
-/// The centres of the cells inside the front that keep clear of each face by `relativeDistance`
-/// times its size.
-Array<Point3d> InnerCellCentres(MeshSizeTree& tree, const Adfront3& front,
-                                double relativeDistance) {
-  Array<Box3d> faceBoxes;
-  tree.ClearFlags();
-  for (const int face : IndexRange(1, front.FaceCount())) {
-    Box3d box = front.GetFaceBoundingBox(face);
-    faceBoxes.Append(box);
-    box.Increase(relativeDistance * box.Diameter());
-    tree.MarkCellsInBox(box.PMin(), box.PMax());
-  }
-  tree.FindInnerCells(faceBoxes,
-                      [&front](const Point3d& p1, const Point3d& p2, std::span<const int> faces) {
-                        return front.SameSide(p1, p2, faces);
-                      });
-  Array<Point3d> centres;
-  tree.GetInnerCellCentres(centres);
-  return centres;
-}
+private:
+  IndexRange Faces() const { return {1, front.FaceCount()}; }
 
-/// Returns whether the tree has changed.
-bool RefineCoarseCells(MeshSizeTree& tree, const Array<Point3d>& centres, double h) {
-  bool refined = false;
-  for (const Point3d& centre : centres) {
-    if (StopRequested()) return false;
-    const double before = tree.GetH(centre);
-    if (before <= coarseCellFactor * h) continue;
-    tree.SetH(centre, h);
-    refined = refined || tree.GetH(centre) < before;
+  TriangleCorners Corners(int face) const {
+    const auto corner = [&](int k) { return front.GetPoint(front.GetFace(face).PNum(k)); };
+    return {corner(1), corner(2), corner(3)};
   }
-  return refined;
-}
+
+  Array<Point3d> ClassifyCells() {
+    Array<Box3d> faceBoxes;
+    tree.ClearFlags();
+    for (const int face : Faces()) {
+      Box3d box = front.GetFaceBoundingBox(face);
+      faceBoxes.Append(box);
+      box.Increase(relativeDistance * box.Diameter());
+      tree.MarkCellsInBox(box.PMin(), box.PMax());
+    }
+    tree.FindInnerCells(faceBoxes,
+                        [this](const Point3d& p1, const Point3d& p2, std::span<const int> faces) {
+                          return front.SameSide(p1, p2, faces);
+                        });
+    Array<Point3d> centres;
+    tree.GetInnerCellCentres(centres);
+    return centres;
+  }
+
+  // These three return whether the tree has changed.
+
+  bool RefineAt(const Point3d& p, double h) {
+    const double before = tree.GetH(p);
+    if (before <= coarseCellFactor * h || StopRequested()) return false;
+    tree.SetH(p, h);
+    return tree.GetH(p) < before;
+  }
+
+  bool RefineInnerCells(const Array<Point3d>& centres) {
+    bool refined = false;
+    for (const Point3d& centre : centres) refined |= RefineAt(centre, largestH);
+    return refined;
+  }
+
+  /// A tree that was made from the edges of a geometry knows nothing of how finely its curved faces
+  /// have been meshed, and may have no cell at all behind them.
+  bool RefineAtFaces() {
+    bool refined = false;
+    for (const int face : Faces()) {
+      const TriangleCorners p = Corners(face);
+      refined |= RefineAt(Center(p[0], p[1], p[2]), LongestEdge(p));
+    }
+    return refined;
+  }
+
+  MeshSizeTree& tree;
+  const Adfront3& front;
+  const double relativeDistance;
+  double largestH = 0;
+};
 
 }  // namespace
 
@@ -65,17 +133,14 @@ void Meshing3::BlockFill(Mesh& mesh, const MeshingParameters& parameters) {
   PrintMessage(3, "blockfill local h");
   if (!mesh.meshSizeTree) return;
 
-  MeshSizeTree& tree = *mesh.meshSizeTree;
-  const double h = std::min(LongestEdge(adfront), parameters.meshsize);
-  Array<Point3d> centres;
-  do {
-    centres = InnerCellCentres(tree, adfront, parameters.relfilldist);
-  } while (RefineCoarseCells(tree, centres, h));
+  const Box3d box = mesh.GetBox();
+  CellPicker picker(*mesh.meshSizeTree, adfront, parameters);
+  Array<Point3d> centres = picker.InnerCells();
+  if (centres.Empty()) centres = picker.ClearCells(box);
   if (StopRequested()) return;
 
   const bool check = debugParameters.slowchecks;
   if (check) *debugOut << "Blockfill with points: \n";
-  const Box3d box = mesh.GetBox();
   for (const Point3d& centre : centres) {
     if (!box.Contains(centre)) continue;
     adfront.AddPoint(centre, mesh.AddPoint(centre));

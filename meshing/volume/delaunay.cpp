@@ -2,6 +2,7 @@
 
 #include "foundation/messages/messages.h"
 #include "foundation/messages/status.h"
+#include "foundation/messages/sync_lock.h"
 #include "mesh/mesh.h"
 #include "mesh/meshing_parameters.h"
 #include "mesh/quality.h"
@@ -26,6 +27,11 @@ BitArray PointsToInsert(const Mesh& mesh, const Adfront3& front, int firstInnerP
 }
 
 void AddTets(const Array<DelaunayTet>& tets, int domain, Mesh& mesh) {
+  {
+    // Room for the front's elements too, or the first of them would double the storage.
+    const SyncLock lock(mesh.mutex);
+    mesh.volumeElements.Reserve(mesh.volumeElements.Size() + tets.Size() + tets.Size() / 8);
+  }
   for (const DelaunayTet& tet : tets) {
     Element element(tet.pnum[0], tet.pnum[1], tet.pnum[2], tet.pnum[3]);
     element.index = domain;
@@ -62,6 +68,7 @@ void SwapTowardsBoundary(DelaunayTets& fill, const Array<SurfaceElement>& bounda
   for (int pass = 0; pass < recoveryPasses && !StopRequested(); ++pass) {
     mesh.FindOpenElements();
     PrintMessage(5, "Num open: ", mesh.openElements.Size());
+    if (mesh.openElements.Empty()) break;
     mesh.BuildSurfaceTables();
     mesh.FreePointsNearOpenElements(1);
     VolumeOptimizer(mesh).SwapImprove(VolumeGoal::RecoverFaces);
@@ -93,10 +100,11 @@ void Meshing3::Delaunay(Mesh& mesh, const MeshingParameters& parameters) {
       mesh.points, PointsToInsert(mesh, adfront, firstInnerPoint), mesh.GetBox());
   if (!StopRequested()) SwapTowardsBoundary(fill, mesh.openElements);
   TrimToBoundary(fill, mesh.openElements, adfront);
-  AddTets(fill.tets, mesh.openElements[1].index, mesh);
+  const int domain = mesh.openElements[1].index;
+  AddTets(fill.tets, domain, mesh);
   PrintMessage(5, "outer removed");
 
-  mesh.FindOpenElements();
+  mesh.FindOpenElements(domain);
   mesh.Compress();
 }
 

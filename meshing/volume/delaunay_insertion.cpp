@@ -31,10 +31,12 @@ constexpr double leastTetHeight = 1e-10;
 constexpr double onSphereTolerance = 1e-8;
 constexpr double sameSphereTolerance = 1e-10;
 
+constexpr int zOrderBits = 48;
+
 /// The position of p along the curve that runs through the octants of the box in turn, and through
 /// each of them likewise. A point outside counts as the nearest one within.
 std::uint64_t ZOrder(const Point3d& p, const Box3d& box) {
-  constexpr double lastCell = (1 << 16) - 1;
+  constexpr double lastCell = (1 << zOrderBits / 3) - 1;
   const Vec3d offset = (lastCell / box.Diameter()) * (p - box.PMin());
   std::uint64_t position = 0;
   for (const double coordinate : {offset.x, offset.y, offset.z}) {
@@ -127,7 +129,11 @@ private:
 /// wall of that cavity is joined to the point.
 class Triangulation {
 public:
-  Triangulation(const DelaunayTets& start, double diagonal) : points(start.points), unit(diagonal) {
+  Triangulation(const DelaunayTets& start, const Box3d& pointBox)
+      : points(start.points), box(pointBox), unit(box.Diameter()) {
+    const int hintBits = static_cast<int>(std::bit_width(static_cast<unsigned>(points.Size() / 2)));
+    hints.resize(std::size_t{1} << hintBits);
+    hintShift = zOrderBits - hintBits;
     // A Delaunay mesh of evenly spread points has somewhat fewer than seven tetrahedra to a point.
     cells.Reserve(7 * points.Size());
     lastTet = NewCell();
@@ -137,7 +143,8 @@ public:
 
   void Insert(int point) {
     newPoint = points[point];
-    const int start = Locate();
+    int& hint = hints[ZOrder(newPoint, box) >> hintShift];
+    const int start = Locate(hint != 0 && !cells[hint].IsDeleted() ? hint : lastTet);
     const Sphere& sphere = cells[start].sphere;
     if (!(Dist2(sphere.centre, newPoint) < sphere.radius2)) {
       PrintWarning("Delaunay, point not in any sphere");
@@ -146,12 +153,13 @@ public:
     GrowCavity(start);
     TakeOutCavity();
     FillCavity(point);
+    hint = lastTet;
   }
 
   /// In the order of a space-filling curve. Every later pass goes through the elements in order and
   /// looks at their neighbours, and on a large mesh it runs several times faster when those lie
   /// close by in memory.
-  Array<DelaunayTet> LiveTets(const Box3d& box) const {
+  Array<DelaunayTet> LiveTets() const {
     std::vector<std::pair<std::uint64_t, int>> order;
     order.reserve(cells.Size());
     for (const int i : cells.Indices()) {
@@ -187,10 +195,9 @@ private:
     return height > 0 ? Side::Inside : Side::Outside;
   }
 
-  /// Walks from the last new tetrahedron to the one that holds the new point. Trying the faces in
+  /// Walks from a tetrahedron to the one that holds the new point. Trying the faces in
   /// a random order keeps the walk from circling where the mesh is not quite Delaunay.
-  int Locate() {
-    int tet = lastTet;
+  int Locate(int tet) {
     int previous = 0;
     for (int stepsLeft = 4 * cells.Size(); stepsLeft > 0; --stepsLeft) {
       const Cell& cell = cells[tet];
@@ -226,6 +233,7 @@ private:
         if (distance2 < sphere.radius2 * cavityRadiusFactor ||
             SideOfFace(cell, k) != Side::Inside) {
           cavity.Add(neighbour);
+          for (const int next : cells[neighbour].nb) __builtin_prefetch(&cells[std::max(next, 1)]);
         } else if (distance2 < sphere.radius2 * nearRadiusFactor) {
           near.Add(neighbour);
         }
@@ -329,12 +337,17 @@ private:
   }
 
   const Array<Point3d>& points;
+  const Box3d box;
   const double unit;
   Array<Cell> cells;
   std::vector<int> freeCells;
   DelaunayFaceTable faces{cells};
   DelaunaySphereLinks rings;
   int lastTet = 0;
+  /// For each stretch of the space-filling curve, a tetrahedron last made there. Its record may
+  /// have been used again since, but then by one close by.
+  std::vector<int> hints;
+  int hintShift = 0;
   std::minstd_rand random;
 
   // The insertion under way.
@@ -370,7 +383,7 @@ int InsertionStride(int count) {
 DelaunayTets InsertDelaunayPoints(const Array<Point3d>& points, const BitArray& chosen,
                                   const Box3d& box) {
   DelaunayTets result = StartTetAround(points, box);
-  Triangulation triangulation(result, box.Diameter());
+  Triangulation triangulation(result, box);
 
   const int count = points.Size();
   const std::int64_t stride = InsertionStride(std::max(count, 1));
@@ -384,7 +397,7 @@ DelaunayTets InsertDelaunayPoints(const Array<Point3d>& points, const BitArray& 
     ++taken;
     triangulation.Insert(point);
   }
-  result.tets = triangulation.LiveTets(box);
+  result.tets = triangulation.LiveTets();
 
   PrintDot('\n');
   PrintMessage(3, "Points: ", taken);

@@ -98,7 +98,6 @@ private:
     LoadFront(mesher);
     mesher.Delaunay(mesh, parameters);
     PrintSize(3);
-    mesh.FindOpenElements(domain);
   }
 
   /// False when the attempts are used up; a stop is no failure.

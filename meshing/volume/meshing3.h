@@ -44,7 +44,8 @@ public:
   bool AdvanceFront(Mesh& mesh, const MeshingParameters& parameters);
 
   /// Fills the domain behind the front with Delaunay tetrahedra. The boundary is not enforced:
-  /// faces that no tetrahedron reproduces stay open for the advancing front.
+  /// faces that no tetrahedron reproduces stay open for the advancing front. The mesh's open
+  /// elements are the front's faces before the call, and those left in the domain after it.
   void Delaunay(Mesh& mesh, const MeshingParameters& parameters);
   /// Adds the centres of the size tree's cells inside the front to the mesh and to the front.
   void BlockFill(Mesh& mesh, const MeshingParameters& parameters);

@@ -107,7 +107,7 @@ TEST(DelaunayInsertion, UsesOneOfTwoCoincidentPoints) {
 
 /// Runs Delaunay meshing alone on domain 1.
 void FillByDelaunay(Mesh& mesh, const MeshingParameters& parameters) {
-  mesh.CalcLocalH();
+  if (!mesh.meshSizeTree) mesh.CalcLocalH();
   mesh.FindOpenElements(1);
   TerminalPlotStatistics3d statistics;
   Meshing3 mesher(statistics);
@@ -154,6 +154,27 @@ TEST(BlockFill, AddsMorePointsForASmallerSizeAndNoneWhenSwitchedOff) {
   EXPECT_GT(addedPoints(parameters), 2 * atSurfaceSize);
   parameters.blockfill = false;
   EXPECT_EQ(addedPoints(parameters), 0);
+}
+
+TEST(BlockFill, FindsInnerPointsUnlessTheDomainIsThin) {
+  const CapturedOutput quiet;
+  struct Case {
+    const char* name;
+    Mesh mesh;
+    int fewest;
+    int most;
+  };
+  Case cases[] = {{"a few elements across", BallSurface(3), 1, 30},
+                  {"many elements across", BallSurface(10), 30, 1000},
+                  {"thin", BoxSurface(6, {1, 1, 0.05}), 0, 0}};
+  for (Case& c : cases) {
+    // A size tree of one cell, as for a geometry without edges.
+    c.mesh.SetLocalH({-9, -9, -9}, {9, 9, 9}, 0.3);
+    const int before = c.mesh.points.Size();
+    FillByDelaunay(c.mesh, {});
+    EXPECT_GE(c.mesh.points.Size() - before, c.fewest) << c.name;
+    EXPECT_LE(c.mesh.points.Size() - before, c.most) << c.name;
+  }
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ TEST_F(VolumeDriver, FillsOnlyWhatIsMissingWhenRunAgain) {
 
 TEST_F(VolumeDriver, OptimisedCubesAndBallsHaveNoSmallDihedralAngle) {
   parameters.optsteps3d = 5;
-  for (Mesh mesh : {BoxSurface(4), BoxSurface(9), BallSurface(9), BallSurface(12)}) {
+  for (Mesh mesh : {BoxSurface(4), BoxSurface(9), BallSurface(3), BallSurface(4), BallSurface(6),
+                    BallSurface(10)}) {
     ASSERT_EQ(MeshVolume(parameters, mesh), VolumeResult::Done);
     RemoveIllegalElements(mesh);
     OptimizeVolume(parameters, mesh);
