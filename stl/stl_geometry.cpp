@@ -1,18 +1,15 @@
 #include "stl/stl_geometry.h"
 
-#include <algorithm>
-
-#include "foundation/geometry/intersection.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/status.h"
 #include "foundation/messages/sync_lock.h"
-#include "foundation/search/search_tree.h"
 #include "mesh/mesh.h"
 #include "stl/charts/make_atlas.h"
 #include "stl/edges/faces.h"
 #include "stl/edges/link_edges.h"
 #include "stl/stl_parameters.h"
 #include "stl/topology/flat_triangles.h"
+#include "stl/topology/intersecting_triangles.h"
 
 namespace kelmor {
 
@@ -100,30 +97,15 @@ bool STLGeometry::AnalyseGeometry(Mesh& mesh) {
 }
 
 int STLGeometry::CheckGeometryOverlapping() {
-  BoxSearchTree tree(boundingbox);
-  for (const int trig : triangles.Indices()) {
-    const Box3d& box = triangles[trig].box;
-    const Vec3d margin = 0.001 * (box.PMax() - box.PMin());
-    tree.Insert(box.PMin() - margin, box.PMax() + margin, trig);
-  }
-
   doctor.ClearMarkedTrigs();
-  int count = 0;
-  for (const int trig : triangles.Indices()) {
-    const STLTriangle& triangle = triangles[trig];
-    const TriangleCorners corners = triangle.CornerPoints(points);
-    tree.ForEachIntersecting(triangle.box.PMin(), triangle.box.PMax(), [&](int other) {
-      const auto [a, b, c] = triangles[other].corners;
-      if (triangle.HasCorner(a) || triangle.HasCorner(b) || triangle.HasCorner(c)) return;
-      if (!IntersectTriangleTriangle(corners, triangles[other].CornerPoints(points))) return;
-      ++count;
-      PrintMessage(5, "Intersecting Triangles: trig ", trig, " with ", other, "!");
-      doctor.SetMarkedTrig(trig, 1);
-      doctor.SetMarkedTrig(other, 1);
-    });
+  const Array<IndexPair> pairs = FindIntersectingTriangles(*this);
+  for (const auto [trig, other] : pairs) {
+    PrintMessage(5, "Intersecting Triangles: trig ", trig, " with ", other, "!");
+    doctor.SetMarkedTrig(trig, 1);
+    doctor.SetMarkedTrig(other, 1);
   }
-  PrintMessage(3, "Check Geometry Overlapping: overlapping triangles = ", count);
-  return count;
+  PrintMessage(3, "Check Geometry Overlapping: overlapping triangles = ", pairs.Size());
+  return pairs.Size();
 }
 
 STLStatistics STLGeometry::GetStatistics() const {

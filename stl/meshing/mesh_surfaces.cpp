@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/containers/index_map.h"
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "stl/meshing/feature_lines.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr int mostCycles = 19;
 constexpr int trialsPerCycle = 6;
 constexpr int firstTrialWithWideCut = 4;
+constexpr int firstRoundWithSplits = 3;
 constexpr int risesBeforeDoubt = 2;
 constexpr int mostRises = 4;
 
@@ -31,16 +33,17 @@ void RunPasses(MeshOptimize2d& optimizer, Mesh& mesh, std::string_view letters) 
 /// Watches the number of faults from one repair to the next. Where smaller elements are no remedy,
 /// each halving of the size multiplies the faults and the work, long before the cycles run out.
 class FaultTrend {
- public:
+public:
   /// Returns how many times in a row the number has now grown markedly.
   int Record(int count) {
     constexpr int fewFaults = 20;
-    risesInARow = count > fewFaults && previous > 0 && 4 * count > 5 * previous ? risesInARow + 1 : 0;
+    risesInARow =
+        count > fewFaults && previous > 0 && 4 * count > 5 * previous ? risesInARow + 1 : 0;
     previous = count;
     return risesInARow;
   }
 
- private:
+private:
   int previous = 0;
   int risesInARow = 0;
 };
@@ -61,6 +64,7 @@ public:
       } else if (const int faults = RemoveFaultyElements(); faults > 0) {
         const int rises = faultTrend.Record(faults);
         if (rises > mostRises || (rises == risesBeforeDoubt && GeometryIntersectsItself())) break;
+        if (++faultyRounds >= firstRoundWithSplits) SplitSegmentsAtHoles();
       } else {
         mesh.Compress();
         return StopRequested() ? STLSurfaceResult::Stopped : STLSurfaceResult::Closed;
@@ -120,6 +124,24 @@ private:
     SplitSegments(geometry, mesh, rim);
   }
 
+  /// A smaller size alone does not change an element whose corners all lie on lines.
+  void SplitSegmentsAtHoles() {
+    mesh.RemoveElementsAtOpenSegments();
+    SplitSegments(geometry, mesh, mesh.openSegments);
+  }
+
+  /// Two faces within one loop of three segments get the same triangle, back to back.
+  void FlagTwins() {
+    IndexMap<IndexTriple, int> firstWithCorners(mesh.surfaceElements.Size());
+    for (const int number : mesh.surfaceElements.Indices()) {
+      SurfaceElement& element = mesh.surfaceElements[number];
+      if (element.IsDeleted() || element.np != 3) continue;
+      const auto corners = IndexTriple(element.PNum(1), element.PNum(2), element.PNum(3)).Sorted();
+      if (firstWithCorners.Insert(corners, number)) continue;
+      element.overlapFlag = mesh.surfaceElements[firstWithCorners[corners]].overlapFlag = true;
+    }
+  }
+
   bool IsFlipped(const SurfaceElement& element) const {
     if (!geometry.IsTrig(element.GeomInfo(1))) return false;
     return element.Normal(mesh.points) * geometry.triangles[element.GeomInfo(1)].normal < 0;
@@ -131,6 +153,7 @@ private:
     PrintMessage(5, "mesh is closed, verifying ...");
     PrintMessage(5, "check overlapping");
     mesh.CheckOverlappingBoundary();
+    FlagTwins();
     geometry.doctor.ClearMarkedTrigs();
 
     std::vector<std::pair<Point3d, double>> restrictions;
@@ -167,6 +190,7 @@ private:
   Mesh& mesh;
   FaultTrend holeTrend;
   FaultTrend faultTrend;
+  int faultyRounds = 0;
 };
 
 }  // namespace

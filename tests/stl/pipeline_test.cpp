@@ -42,6 +42,7 @@ const std::vector<Body> bodies{
     {"RodOfThinTriangles", [] { return CylinderFacets(120, 4); }, 0.5, 0.05},
     {"ConeWithALargeFan", [] { return ConeFacets(150, 2); }, 0.4, 0.05},
     {"Cushion", Cushion, 0.3, 0.1},
+    {"LensWithinOneElement", [] { return ConeFacets(20, 0.1); }, 1000, 0.7},
     {"TJoint", [] { return WithTJoint(ConeFacets(5, 2)); }, 0.5, 1e-9},
     {"SmallAndFarAway",
      [] {
