@@ -116,6 +116,7 @@ proc advanced_doctor_page {page} {
     "cone check" stldoctor.conecheck
   }
   set control [add_control $page "load-geometry tolerance factor" stldoctor.geom_tol_fact ""]
+  $control configure -step 1e-6 -min 0
   [$control subwidget label] configure -width 0 -padx 3
   add_button $page Apply "[list $control invoke]; Kl_STLDoctor"
 }

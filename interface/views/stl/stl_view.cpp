@@ -38,34 +38,32 @@ ValueRange SizeRange(const Array<double>& sizes) {
   return {*smallest > 0 ? *smallest : 0.1 * *largest, *largest};
 }
 
-// For picking, a triangle is cut into parts, each of which stands for one of its corners. Part k of
-// triangle t, both counted from 1, has the name 3 (t - 1) + k.
-
-void DrawPart(int trig, int corner, const Point3d& a, const Point3d& b, const Point3d& c) {
-  glLoadName(3 * (trig - 1) + corner);
-  const Primitives triangle(GL_TRIANGLES);
-  for (const Point3d& p : {a, b, c}) EmitVertex(p);
+/// Draws the shown triangles from `first` to `last` in runs, each named by its first number.
+void DrawRuns(const STLGeometry& geometry, int first, int last, int runLength) {
+  for (int run = first; run <= last; run += runLength) {
+    glLoadName(run);
+    const Primitives triangles(GL_TRIANGLES);
+    for (int trig = run; trig < run + runLength && geometry.IsTrig(trig); ++trig) {
+      if (!IsInShownVicinity(geometry, trig)) continue;
+      for (const int point : geometry.triangles[trig].corners) EmitVertex(geometry.points[point]);
+    }
+  }
 }
 
-void DrawParts(const STLTopology& surface, int trig) {
-  const auto [a, b, c] = surface.triangles[trig].CornerPoints(surface.points);
-  switch (stlDoctorSettings.selectmode) {
-    case STLSelectMode::Triangle:
-      DrawPart(trig, 1, a, b, c);
-      break;
-    case STLSelectMode::Point:
-      DrawPart(trig, 1, a, Center(a, b), Center(c, a));
-      DrawPart(trig, 2, b, Center(b, c), Center(a, b));
-      DrawPart(trig, 3, c, Center(c, a), Center(b, c));
-      DrawPart(trig, 1, Center(a, b), Center(b, c), Center(c, a));
-      break;
-    case STLSelectMode::Edge:
-    case STLSelectMode::Line:
-    case STLSelectMode::Cluster:
-      DrawPart(trig, 1, a, b, Center(a, b, c));
-      DrawPart(trig, 2, b, c, Center(a, b, c));
-      DrawPart(trig, 3, c, a, Center(a, b, c));
-      break;
+/// Draws, named by each corner, the part of the triangle that stands for it: its quarter when
+/// points are selected, and otherwise the third along the side that starts there.
+void DrawCornerParts(const STLTopology& surface, const STLTriangle& triangle) {
+  for (int corner = 1; corner <= 3; ++corner) {
+    const Point3d& p = surface.points[triangle.Corner(corner)];
+    const Point3d& next = surface.points[triangle.Corner(corner + 1)];
+    const Point3d& previous = surface.points[triangle.Corner(corner + 2)];
+    glLoadName(corner);
+    const Primitives part(GL_TRIANGLES);
+    if (stlDoctorSettings.selectmode == STLSelectMode::Point) {
+      EmitTriangle(p, Center(p, next), Center(p, previous));
+    } else {
+      EmitTriangle(p, next, triangle.centroid);
+    }
   }
 }
 
@@ -95,6 +93,7 @@ void VisualSceneSTLMeshing::Draw() {
     DrawOverlays(geometry);
   });
   if (!sizes.Empty()) DrawColorScale(SizeRange(sizes), ScaleLabels::Logarithmic);
+  DrawCoordinateCross();
 }
 
 void VisualSceneSTLMeshing::DrawFilledTriangles(const STLGeometry& geometry,
@@ -118,21 +117,34 @@ void VisualSceneSTLMeshing::DrawFilledTriangles(const STLGeometry& geometry,
   }
 }
 
+// A change of name costs OpenGL far more than a triangle does, so the run is found first.
+int VisualSceneSTLMeshing::PickTriangle(const STLGeometry& geometry, int x, int y) {
+  constexpr int longRun = 256;
+  const auto nearestRun = [&](int first, int last, int runLength) {
+    const PickResult hit = Pick(x, y, [&] {
+      ApplyClippingPlane();
+      DrawRuns(geometry, first, last, runLength);
+    });
+    return hit.name;
+  };
+  const int run = nearestRun(1, geometry.triangles.Size(), longRun);
+  return run == 0 ? 0 : nearestRun(run, run + longRun - 1, 1);
+}
+
 void VisualSceneSTLMeshing::MouseDblClick(int x, int y) {
   if (!currentStlGeometry) return;
   STLGeometry& geometry = *currentStlGeometry;
-  const PickResult hit = Pick(x, y, [&] {
-    ApplyClippingPlane();
-    for (const int trig : geometry.triangles.Indices()) {
-      if (IsInShownVicinity(geometry, trig)) DrawParts(geometry, trig);
-    }
-  });
-  if (hit.name == 0) return;
+  const int trig = PickTriangle(geometry, x, y);
+  if (trig == 0) return;
 
   STLDoctorSettings& settings = stlDoctorSettings;
-  const int trig = (hit.name - 1) / 3 + 1;
-  const bool nextCorner = settings.selectmode == STLSelectMode::Triangle && trig == pickedtrig;
-  pickednode = (nextCorner ? pickednode : hit.name - 1) % 3 + 1;
+  if (settings.selectmode == STLSelectMode::Triangle) {
+    pickednode = trig == pickedtrig ? pickednode % 3 + 1 : 1;
+  } else {
+    const PickResult part =
+        Pick(x, y, [&] { DrawCornerParts(geometry, geometry.triangles[trig]); });
+    pickednode = std::max(part.name, 1);  // The middle quarter is no corner's part.
+  }
   pickedtrig = trig;
   settings.selecttrig = pickedtrig;
   settings.nodeofseltrig = pickednode;

@@ -20,6 +20,8 @@ public:
 private:
   /// `sizes` holds the mesh size at each point, or nothing for the plain colours.
   void DrawFilledTriangles(const STLGeometry& geometry, const Array<double>& sizes) const;
+  /// The shown triangle at a pixel, or 0.
+  static int PickTriangle(const STLGeometry& geometry, int x, int y);
 
   int pickedtrig = 0;  ///< May be of an earlier geometry.
   int pickednode = 1;
