@@ -163,6 +163,38 @@ proc colour_share {picture pattern} {
   expr {double([llength [lsearch -all -regexp $pixels $pattern]]) / [llength $pixels]}
 }
 
+# A small window makes pictures cheap.
+proc shrink_window {} {
+  wm geometry . 400x400
+  update
+}
+
+# Sets variables of viewoptions. and draws.
+proc set_view {args} {
+  foreach {name value} $args {
+    set ::viewoptions.$name $value
+  }
+  apply_view_options
+}
+
+# The pixel at which the unturned view shows the point (x, y, 1) of the unit cube.
+proc on_cube {x y} {
+  set width [winfo width .ndraw]
+  set height [winfo height .ndraw]
+  set scale [expr {0.604 * $height}]
+  list [expr {int($width / 2 + ($x - 0.5) * $scale)}] [expr {int($height / 2 - ($y - 0.5) * $scale)}]
+}
+
+# The name of the strong colour that a pixel is near to, or else "rgb" and its six digits.
+proc colour_at {picture place} {
+  set colour [pixel $picture {*}$place]
+  foreach level [scan $colour %2x%2x%2x] {
+    append levels [expr {$level < 80 ? 0 : $level > 175 ? 1 : "?"}]
+  }
+  set names {100 red  110 yellow  010 green  011 cyan  001 blue  101 magenta  111 white  000 black}
+  expr {[dict exists $names $levels] ? [dict get $names $levels] : "rgb$colour"}
+}
+
 # ---- Widgets ----
 
 proc descendants {widget} {
