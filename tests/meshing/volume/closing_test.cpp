@@ -77,6 +77,7 @@ TEST_F(Closing, FillsEveryKindOfBodyWithAndWithoutDelaunay) {
       {"re-entrant", LShapeSurface(3)},
       {"ring", TorusSurface(7)},
       {"twisted", TwistedPrismSurface()},
+      {"twisted tube", TorusSurface(3)},
       {"hollow", HollowBoxSurface(2)},
       {"thin", VoxelSurface({8, 8, 1}, {1, 1, 0.01}, solid)},
       {"thin and curved", RolledUp(VoxelSurface({8, 8, 1}, {1, 1, 0.03}, solid))},
@@ -121,7 +122,8 @@ TEST_F(Closing, AnInnerPointDoesNotMeshOverAVoid) {
 }
 
 TEST_F(Closing, AnIdentifiedLayerIsAllPrisms) {
-  for (Mesh mesh : {SheetSurface(1, 0.3), SheetSurface(5, 0.002), RolledUp(SheetSurface(5, 0.1))}) {
+  for (Mesh mesh : {SheetSurface(1, 0.3), SheetSurface(5, 0.002), RolledUp(SheetSurface(5, 0.1)),
+                    RolledUp(SheetSurface(4, 0.001))}) {
     ASSERT_EQ(Fill(mesh, true), VolumeResult::Done);
     EXPECT_EQ(CountElements(mesh, ElementType::Prism), mesh.volumeElements.Size());
   }
@@ -137,6 +139,23 @@ TEST_F(Closing, ALayerThatEndsInsideTheBodyIsCappedWithPyramids) {
       EXPECT_EQ(CountElements(mesh, ElementType::Pyramid), 6);
     }
   }
+}
+
+TEST_F(Closing, TheRimOfAnEmbeddedLayerIsCappedWithPyramids) {
+  Mesh mesh = SheetSurface(3, 0.02);
+  for (FaceDescriptor& face : mesh.faceDescriptors) face.domout = 2;
+  const int sheetPoints = mesh.points.Size();
+  const int outside = mesh.AddFaceDescriptor({7, 2, 0, 0});
+  const Mesh box = BoxSurface(2, {9, 9, 9});
+  for (const Point3d& p : box.points) mesh.AddPoint(p - Vec3d(4, 4, 4));
+  for (SurfaceElement face : box.surfaceElements) {
+    for (int& point : face.Points()) point += sheetPoints;
+    face.index = outside;
+    mesh.AddSurfaceElement(face);
+  }
+  ASSERT_EQ(Fill(mesh, true), VolumeResult::Done);
+  EXPECT_EQ(CountElements(mesh, ElementType::Prism), 2 * 3 * 3);
+  EXPECT_EQ(CountElements(mesh, ElementType::Pyramid), 4 * 3);
 }
 
 TEST_F(Closing, QuadrilateralsWithoutIdentifiedPointsStayOpen) {
