@@ -26,10 +26,18 @@ constexpr double startTetMargin = 5;
 constexpr double cavityRadiusFactor = 1 + 1e-12;
 constexpr double nearRadiusFactor = 1 + 1e-8;
 
+// All tetrahedra within a spherical surface share one sphere, and would be made anew for each of
+// its points. So a cavity beyond this size takes only those that clearly hold the point.
+constexpr int largestCavityWithTies = 300;
+constexpr double clearlyInsideFactor = 1 - 1e-8;
+
 // These take the diagonal of the points' box as the unit of length.
 constexpr double leastTetHeight = 1e-10;
 constexpr double onSphereTolerance = 1e-8;
 constexpr double sameSphereTolerance = 1e-10;
+
+// A point that coincides with another would be led round it for ever.
+constexpr int mostDoubtfulSteps = 100;
 
 constexpr int zOrderBits = 48;
 
@@ -54,6 +62,8 @@ std::uint64_t ZOrder(const Point3d& p, const Box3d& box) {
 struct Sphere {
   Point3d centre;
   double radius2 = 0;
+
+  bool Contains(const Point3d& p) const { return Dist2(centre, p) < radius2; }
 };
 
 // One cache line, which is all that the cavity search reads of most tetrahedra.
@@ -109,20 +119,35 @@ private:
   std::vector<Slot> slots;
 };
 
-/// Rings of tetrahedra that share one circumsphere. A ring enters a cavity whole.
+/// Rings of tetrahedra that share one circumsphere.
 class DelaunaySphereLinks {
 public:
   /// Makes the tetrahedron a ring of its own.
   void AddElement(int tet) {
-    if (tet > next.Size()) next.SetSize(tet);
-    next[tet] = tet;
+    if (tet > links.Size()) links.SetSize(tet);
+    links[tet] = {tet, tet};
+  }
+  /// Closes its ring without it.
+  void DeleteElement(int tet) {
+    const Link link = links[tet];
+    links[link.previous].next = link.next;
+    links[link.next].previous = link.previous;
   }
   /// Moves a tetrahedron that is on its own into the ring of another.
-  void ConnectElement(int tet, int to) { next[tet] = std::exchange(next[to], tet); }
-  int Next(int tet) const { return next[tet]; }
+  void ConnectElement(int tet, int to) {
+    links[tet] = {to, links[to].next};
+    links[links[to].next].previous = tet;
+    links[to].next = tet;
+  }
+  int Next(int tet) const { return links[tet].next; }
 
 private:
-  Array<int> next;
+  struct Link {
+    int previous = 0;
+    int next = 0;
+  };
+
+  Array<Link> links;
 };
 
 /// Inserts points one at a time: the tetrahedra whose spheres hold the point are taken out, and the
@@ -145,12 +170,11 @@ public:
     newPoint = points[point];
     int& hint = hints[ZOrder(newPoint, box) >> hintShift];
     const int start = Locate(hint != 0 && !cells[hint].IsDeleted() ? hint : lastTet);
-    const Sphere& sphere = cells[start].sphere;
-    if (!(Dist2(sphere.centre, newPoint) < sphere.radius2)) {
+    if (!cells[start].sphere.Contains(newPoint)) {
       PrintWarning("Delaunay, point not in any sphere");
       return;
     }
-    GrowCavity(start);
+    if (!GrowCavity(start, Ties::Join)) GrowCavity(start, Ties::Stay);
     TakeOutCavity();
     FillCavity(point);
     hint = lastTet;
@@ -176,7 +200,8 @@ public:
   }
 
 private:
-  enum class Side { Inside, OnPlane, Outside };
+  /// What becomes of the tetrahedra that have the new point on their sphere.
+  enum class Ties { Join, Stay };
 
   struct WallFace {
     std::array<int, 3> points;
@@ -184,28 +209,48 @@ private:
     int outerFace = 0;
   };
 
-  /// Where the new point lies with respect to the plane of face k.
-  Side SideOfFace(const Cell& cell, int k) const {
+  struct Height {
+    double value;  // times the length of the normal
+    double normal2;
+  };
+
+  /// Of the new point over face k, towards the inside.
+  Height HeightOver(const Cell& cell, int k) const {
     const std::array<int, 3> face = cell.Face(k);
     const Point3d& corner = points[face[0]];
     const Vec3d normal = Cross(points[face[1]] - corner, points[face[2]] - corner);
-    const double height = normal * (newPoint - corner);
-    const double tolerance = leastTetHeight * unit;
-    if (height * height <= tolerance * tolerance * normal.Length2()) return Side::OnPlane;
-    return height > 0 ? Side::Inside : Side::Outside;
+    return {normal * (newPoint - corner), normal.Length2()};
   }
 
-  /// Walks from a tetrahedron to the one that holds the new point. Trying the faces in
-  /// a random order keeps the walk from circling where the mesh is not quite Delaunay.
+  bool IsClear(const Height& height) const {
+    const double tolerance = leastTetHeight * unit;
+    return height.value * height.value > tolerance * tolerance * height.normal2;
+  }
+
+  bool SeesFromInside(const Cell& cell, int k) const {
+    const Height height = HeightOver(cell, k);
+    return height.value > 0 && IsClear(height);
+  }
+
+  /// Walks from a tetrahedron to the one that holds the new point. Trying the faces in a random
+  /// order keeps the walk from circling where the mesh is not quite Delaunay. A face that the point
+  /// is only just beyond is crossed as a last resort, to get out of a sliver in the point's plane.
   int Locate(int tet) {
     int previous = 0;
+    int doubtfulSteps = 0;
     for (int stepsLeft = 4 * cells.Size(); stepsLeft > 0; --stepsLeft) {
       const Cell& cell = cells[tet];
       const unsigned first = random() >> 8;
       int next = 0;
+      int doubtful = 0;
       for (unsigned i = 0; i < 4 && next == 0; ++i) {
         const int k = static_cast<int>((first + i) % 4);
-        if (cell.nb[k] != previous && SideOfFace(cell, k) == Side::Outside) next = cell.nb[k];
+        if (cell.nb[k] == previous) continue;
+        const Height height = HeightOver(cell, k);
+        if (height.value <= 0) (IsClear(height) ? next : doubtful) = cell.nb[k];
+      }
+      if (next == 0 && !cell.sphere.Contains(newPoint) && ++doubtfulSteps <= mostDoubtfulSteps) {
+        next = doubtful;
       }
       if (next == 0) break;
       previous = std::exchange(tet, next);
@@ -214,8 +259,10 @@ private:
   }
 
   /// Whatever the spheres say, the cavity grows across every face that the new point does not see
-  /// clearly from inside. That alone keeps the mesh valid under rounding.
-  void GrowCavity(int start) {
+  /// clearly from inside. That alone keeps the mesh valid under rounding. Gives up, with false,
+  /// when ties join and the cavity gets too large.
+  bool GrowCavity(int start, Ties ties) {
+    const double radiusFactor = ties == Ties::Join ? cavityRadiusFactor : clearlyInsideFactor;
     for (IndexBitSet* set : {&cavity, &near}) {
       set->SetMaxIndex(cells.Size());
       set->Clear();
@@ -223,22 +270,25 @@ private:
     cavity.Add(start);
     for (int i = 1; i <= cavity.Size(); ++i) {
       const int tet = cavity.GetIndex(i);
-      for (int other = rings.Next(tet); other != tet; other = rings.Next(other)) cavity.Add(other);
+      if (ties == Ties::Join) {
+        if (i > largestCavityWithTies) return false;
+        cavity.Add(rings.Next(tet));
+      }
       const Cell& cell = cells[tet];
       for (int k = 0; k < 4; ++k) {
         const int neighbour = cell.nb[k];
         if (neighbour == 0 || cavity.IsIn(neighbour)) continue;
         const Sphere& sphere = cells[neighbour].sphere;
         const double distance2 = Dist2(sphere.centre, newPoint);
-        if (distance2 < sphere.radius2 * cavityRadiusFactor ||
-            SideOfFace(cell, k) != Side::Inside) {
+        if (distance2 < sphere.radius2 * radiusFactor || !SeesFromInside(cell, k)) {
           cavity.Add(neighbour);
           for (const int next : cells[neighbour].nb) __builtin_prefetch(&cells[std::max(next, 1)]);
-        } else if (distance2 < sphere.radius2 * nearRadiusFactor) {
+        } else if (ties == Ties::Join && distance2 < sphere.radius2 * nearRadiusFactor) {
           near.Add(neighbour);
         }
       }
     }
+    return true;
   }
 
   void TakeOutCavity() {
@@ -248,7 +298,7 @@ private:
       for (int k = 0; k < 4; ++k) {
         const int outer = cell.nb[k];
         if (outer == 0) {
-          if (SideOfFace(cell, k) != Side::Inside) ReportPointOutside(cell.Face(k));
+          if (!SeesFromInside(cell, k)) ReportPointOutside(cell.Face(k));
           wall.push_back({cell.Face(k)});
         } else if (!cavity.IsIn(outer)) {
           const std::array<int, 4>& back = cells[outer].nb;
@@ -257,6 +307,7 @@ private:
         }
       }
       cell.pnum = {};
+      rings.DeleteElement(tet);
       freeCells.push_back(tet);
     }
   }

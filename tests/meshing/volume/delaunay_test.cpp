@@ -87,6 +87,7 @@ TEST(DelaunayInsertion, UsesEveryPointOfDegenerateSetsAndStaysValid) {
       {"grid far from the origin", GridPoints(0.1, 1e4)},
       {"grid with noise at the tolerances", GridPoints(0.1, 0, 1e-11)},
       {"sphere", BallSurface(5).points},
+      {"sphere of too many points for one cavity", BallSurface(20).points},
   };
   for (const auto& [name, points] : cases) {
     SCOPED_TRACE(name);
