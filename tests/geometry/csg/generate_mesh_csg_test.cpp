@@ -1,0 +1,197 @@
+#include <filesystem>
+#include <numbers>
+
+#include "tests/geometry/csg/csg_fixture.h"
+#include "tests/geometry/csg/random_parts.h"
+#include "tests/support/mesh_validator.h"
+#include "tests/support/shapes.h"
+
+namespace kelmor {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr double pi = std::numbers::pi;
+// The share of the volume that flat elements may lose or gain on curved faces.
+constexpr double flat = 1e-9;
+constexpr double curved = 0.08;
+
+struct Shape {
+  const char* name;
+  std::string solid;
+  double volume;
+  double tolerance;
+};
+
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+const Shape shapes[] = {
+    {"Ball", "sphere(0.3,-0.2,0.1;1)", 4 * pi / 3, 0.15},
+    {"HollowBlock", "orthobrick(-1,-1,-1;1,1,1) and not sphere(0.1,0,0;0.6)", 8 - 0.288 * pi, 0.02},
+    {"FarFromTheOrigin",
+     "translate(900,-800,700;orthobrick(0,0,0;3,2,1) and not cylinder(1,1,0;1,1,1;0.5))", 6 - pi / 4, 0.01},
+    {"Small", "orthobrick(0,0,0;0.03,0.02,0.01) and not sphere(0,0,0;0.005)", 5.9346e-6, 0.01},
+    {"Octahedron",
+     "polyhedron(1,0,0;-1,0,0;0,1,0;0,-1,0;0,0,1.5;0,0,-1.5;;1,3,5;3,2,5;2,4,5;4,1,5;3,1,6;2,3,6;4,2,6;1,4,6)",
+     2, flat},
+    {"ClockwiseRing", "revolution(0,0,0;1,2,3;1,3;2,2;1,1;0,2)", 8 * pi, curved},
+    {"NarrowRing", "revolution(0,0,0;1,0,0;0.01,0.01;0.02,0.02;0.01,0.03;0,0.02)", 8e-6 * pi, curved},
+    {"SpinningTop", "revolution(0,0,0;0,0,1;0,0;3,0;1,1)", pi, 0.12},
+    {"PointedCone", "cone(0,0,0;1;0,0,2;0) and plane(0,0,0;0,0,-1)", 2 * pi / 3, 0.12},
+    {"FlushPocket", "orthobrick(0,0,0;3,2,1) and not orthobrick(1,0.5,0.5;2,1.5,1)", 5.5, flat},
+    {"StackedBlocks", "orthobrick(0,0,0;3,2,1) or orthobrick(0,0,1;1,2,2)", 8, flat},
+    {"Capsule",
+     "cylinder(0,0,0;0,0,1;0.5)" + BetweenHeights(0, 2) + " or sphere(0,0,0;0.5) or sphere(0,0,2;0.5)",
+     2 * pi / 3, curved},
+    {"Fillet",
+     "orthobrick(0,0,0;3,2,1) and (cylinder(2,1,0;2,1,1;1) or plane(2,0,0;1,0,0) or plane(0,1,0;0,1,0))",
+     5 + pi / 4, 0.02},
+    {"CrossedRods", "cylinder(0,0,0;1,0,0;1) and cylinder(0,0,0;0,1,0;1)", 16.0 / 3, curved},
+    {"Mitre",
+     "cylinder(0,0,0;1,0,0;1) and plane(2,0,0;1,0,0) and plane(0,0,0;-1,0,1) or"
+     "(cylinder(0,0,0;0,0,1;1) and plane(0,0,2;0,0,1) and plane(0,0,0;1,0,-1))",
+     4 * pi, curved},
+    // At the size that its curvature asks for, the two faces cut each other.
+    {"ThinShell", "sphere(0,0,0;1) and not sphere(0,0,0;0.95)", 0.5974, curved},
+};
+
+class Shapes : public CsgTest, public testing::WithParamInterface<Shape> {};
+
+TEST_P(Shapes, AreFilledWithAValidMesh) {
+  Define(GetParam().solid);
+  ASSERT_EQ(Generate(), MeshingOutcome::Done) << output.Text();
+  EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
+  EXPECT_NEAR(Volume(CurrentMesh()) / GetParam().volume, 1, GetParam().tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Csg, Shapes, testing::ValuesIn(shapes), testing::PrintToStringParamName());
+
+using CsgPipeline = CsgTest;
+
+TEST_F(CsgPipeline, RandomPartsHaveTheVolumeOfTheirSolid) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    const std::string part = RandomPart(seed, Placement::General);
+    model.Clean();
+    ASSERT_EQ(ParseGeometry(part, model), ParseResult::Accepted) << part;
+    ASSERT_EQ(Generate(1, 5), MeshingOutcome::Done) << part;
+    EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh()) << part;
+    const double sampled = SampledVolume(*model.GetSolid("part"), randomPartBox, 100000);
+    EXPECT_NEAR(Volume(CurrentMesh()) / sampled, 1, curved) << part;
+  }
+}
+
+TEST_F(CsgPipeline, NeighbouringEntriesShareTheirInterface) {
+  const std::string pairs[] = {
+      "solid a = orthobrick(0,0,0;2,2,1); solid b = orthobrick(0.5,0.5,1;1.5,3,2);",
+      "solid a = orthobrick(-1,-1,-1;1,1,1) and not sphere(0,0,0;0.5); solid b = sphere(0,0,0;0.5);",
+      "solid a = orthobrick(-2,-2,0;2,2,1) and not cone(0,0,0;1;0,0,1;0.5);"
+      "solid b = cone(0,0,0;1;0,0,1;0.5)" + BetweenHeights(0, 1) + ";"};
+  for (const std::string& pair : pairs) {
+    ASSERT_EQ(Parse(pair + "tlo a; tlo b;"), ParseResult::Accepted);
+    ASSERT_EQ(Generate(), MeshingOutcome::Done) << pair;
+    EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
+    EXPECT_THAT(CurrentMesh().faceDescriptors,
+                testing::Contains(testing::Truly([](const FaceDescriptor& face) {
+                  return face.domin + face.domout == 3;
+                })))
+        << pair;
+  }
+}
+
+TEST_F(CsgPipeline, FacesTakeTheSizeAndConditionOfTheirSolid) {
+  ASSERT_EQ(Parse("solid floor = plane(0,0,0;0,0,-1) -bc=77;"
+                  "solid a = floor and orthobrick(0,0,-1;1,1,1) -maxh=0.2; tlo a;"),
+            ParseResult::Accepted);
+  ASSERT_EQ(Generate(1, 3), MeshingOutcome::Done);
+  const Mesh& mesh = CurrentMesh();
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    const Box3d box = element.GetBox(mesh.points);
+    EXPECT_LT(box.Diameter(), 0.5);
+    EXPECT_EQ(mesh.faceDescriptors[element.index].bcprop, box.maxz < 1e-9 ? 77 : element.index);
+  }
+}
+
+TEST_F(CsgPipeline, ASheetIsMeshedWithoutAVolume) {
+  ASSERT_EQ(Parse("solid p = plane(0,0,1;0,0,1); solid a = p and orthobrick(0,0,0;2,3,4); tlo a p;"),
+            ParseResult::Accepted);
+  ASSERT_EQ(Generate(), MeshingOutcome::Done);
+  EXPECT_NEAR(Area(CurrentMesh()), 6, 1e-9);
+  EXPECT_TRUE(CurrentMesh().volumeElements.Empty());
+}
+
+TEST_F(CsgPipeline, WhatCannotBeMeshedFailsAndSaysWhy) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"solid a = sphere(0,0,0;1);", "no top-level object"},
+      {"solid a = sphere(0,0,0;1) and sphere(5,0,0;1); tlo a;", "no surface to mesh"},
+      {"solid a = not sphere(0,0,0;1); tlo a;", "not bounded"},
+      {"solid a = cylinder(0,0,0;0,0,1;0.1); tlo a;", "not bounded"},
+      {"solid a = not cylinder(0,0,0;0,0,1;1)" + BetweenHeights(0, 0.1) + "; tlo a;", "not bounded"},
+      {"solid a = orthobrick(0,0,0;3000,2000,1000); tlo a;", "Give up line"},
+      {"solid a = sphere(0,0,0;2); solid b = sphere(0,0,0;1); tlo a; tlo b;", "overlap at"},
+  };
+  for (const auto& [statements, reason] : cases) {
+    const CapturedOutput messages;
+    ASSERT_EQ(Parse(statements), ParseResult::Accepted);
+    EXPECT_EQ(Generate(), MeshingOutcome::Failed) << statements;
+    EXPECT_THAT(messages.Text(), HasSubstr(reason));
+    EXPECT_TRUE(CurrentMesh().volumeElements.Empty());
+  }
+}
+
+TEST_F(CsgPipeline, StepsCanBeRunOneByOneAndRepeated) {
+  Define("orthobrick(0,0,0;3,2,1) and not orthobrick(1,-1,0.5;2,3,2) and not sphere(0,0,0;0.5)");
+  ASSERT_EQ(Generate(), MeshingOutcome::Done);
+  const Mesh whole = CurrentMesh();
+  for (int step = 1; step <= 6; ++step) ASSERT_EQ(Generate(step, step), MeshingOutcome::Done);
+  EXPECT_EQ(CurrentMesh().points, whole.points);
+
+  ASSERT_EQ(Generate(3, 3), MeshingOutcome::Done);
+  EXPECT_EQ(CurrentMesh().segments.Size(), whole.segments.Size());
+  EXPECT_EQ(CurrentMesh().faceDescriptors, whole.faceDescriptors);
+  EXPECT_THAT(CurrentMesh(), IsClosedSurfaceMesh());
+  for (const int first : {2, 3, 5}) {
+    ASSERT_EQ(Generate(first, 6), MeshingOutcome::Done);
+    EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
+    EXPECT_NEAR(Volume(CurrentMesh()), Volume(whole), 0.02);
+  }
+
+  Define("sphere(0,0,0;1)");
+  EXPECT_EQ(Generate(3, 6), MeshingOutcome::Failed);
+  EXPECT_EQ(Generate(2, 6), MeshingOutcome::Done);
+}
+
+TEST_F(CsgPipeline, ASurfaceMeshWithoutAModelIsOnlyFilled) {
+  EXPECT_EQ(Generate(3, 6), MeshingOutcome::Failed);
+  slot.Replace(std::make_shared<Mesh>(BoxSurface(2)));
+  ASSERT_EQ(Generate(), MeshingOutcome::Done);
+  EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
+
+  Mesh open = BoxSurface(2);
+  open.surfaceElements.DeleteLast();
+  slot.Replace(std::make_shared<Mesh>(open));
+  EXPECT_EQ(Generate(), MeshingOutcome::Failed);
+}
+
+TEST_F(CsgPipeline, AStopIsNoFailure) {
+  Define("orthobrick(0,0,0;1,1,1)");
+  for (const int step : {1, 2, 3, 5, 6}) {
+    multithread.terminate = 1;
+    EXPECT_EQ(Generate(step, 6), MeshingOutcome::Stopped);
+    multithread.terminate = 0;
+    ASSERT_EQ(Generate(step, step), MeshingOutcome::Done) << step;
+  }
+  EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
+}
+
+TEST_F(CsgPipeline, EveryExampleHasAClosedSurface) {
+  for (const auto& file : std::filesystem::directory_iterator(KELMOR_SOURCE_DIR "/examples")) {
+    if (file.path().extension() != ".geo") continue;
+    model.Clean();
+    ASSERT_EQ(ParseGeometryFile(file.path(), model), ParseResult::Accepted) << file;
+    ASSERT_EQ(Generate(1, 3), MeshingOutcome::Done) << file;
+    EXPECT_THAT(CurrentMesh(), IsClosedSurfaceMesh()) << file;
+  }
+}
+
+}  // namespace
+}  // namespace kelmor

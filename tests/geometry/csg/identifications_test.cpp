@@ -1,0 +1,132 @@
+#include <algorithm>
+#include <set>
+
+#include "tests/geometry/csg/csg_fixture.h"
+#include "tests/support/mesh_validator.h"
+
+namespace kelmor {
+namespace {
+
+const std::string cell =
+    "solid x0 = plane(0,0,0;-1,0,0); solid x1 = plane(1,0,0;1,0,0);"
+    "solid y0 = plane(0,0,0;0,-1,0); solid y1 = plane(0,1,0;0,1,0);"
+    "solid z0 = plane(0,0,0;0,0,-1); solid z1 = plane(0,0,1;0,0,1);"
+    "solid cell = x0 and x1 and y0 and y1 and z0 and z1;";
+const std::string periodicThreeWays =
+    "identify periodic x0 x1; identify periodic y0 y1; identify periodic z0 z1;";
+
+class Identifications : public CsgTest {
+protected:
+  void MeshValidly(const std::string& statements) {
+    ASSERT_EQ(Parse(statements), ParseResult::Accepted) << output.Text();
+    ASSERT_EQ(Generate(), MeshingOutcome::Done) << output.Text();
+    ASSERT_THAT(CurrentMesh(), IsValidVolumeMesh());
+  }
+
+  /// The elements at coordinate 1 along the axis are those at 0, moved, by the pairs of that number.
+  void ExpectPeriodic(int axis) {
+    const Mesh& mesh = CurrentMesh();
+    const Array<int> partners = mesh.GetIdentificationMap(axis);
+    std::set<std::set<int>> images;
+    std::set<std::set<int>> farSide;
+    for (const SurfaceElement& element : mesh.surfaceElements) {
+      const auto points = element.Points();
+      const auto liesAt = [&](double x) {
+        return std::all_of(points.begin(), points.end(),
+                           [&](int i) { return std::abs(mesh.points[i].X(axis) - x) < 1e-9; });
+      };
+      if (liesAt(1)) farSide.emplace(points.begin(), points.end());
+      if (!liesAt(0)) continue;
+      std::set<int> image;
+      for (const int i : points) {
+        ASSERT_NE(partners[i], 0);
+        ASSERT_NEAR(Dist(mesh.points[i], mesh.points[partners[i]]), 1, 1e-12);
+        image.insert(partners[i]);
+      }
+      images.insert(image);
+    }
+    EXPECT_FALSE(images.empty());
+    EXPECT_EQ(images, farSide);
+  }
+
+  int Count(ElementType type) {
+    const Array<Element>& elements = CurrentMesh().volumeElements;
+    return std::count_if(elements.begin(), elements.end(),
+                         [&](const Element& element) { return element.type == type; });
+  }
+
+  int QuadCount() {
+    const Array<SurfaceElement>& elements = CurrentMesh().surfaceElements;
+    return std::count_if(elements.begin(), elements.end(),
+                         [](const SurfaceElement& element) { return element.np == 4; });
+  }
+};
+
+TEST_F(Identifications, PeriodicFacesMatchPointForPoint) {
+  meshingParameters.meshsize = 0.3;
+  const std::string fillings[] = {
+      "sphere(0.2,0.25,0.3;0.1)", "cylinder(0.4,0.4,0;0.4,0.4,1;0.25)",
+      "multitranslate(1,0,0;1;multitranslate(0,1,0;1;multitranslate(0,0,1;1;sphere(0.05,0.02,0;0.3))))"};
+  for (const std::string& filling : fillings) {
+    SCOPED_TRACE(filling);
+    MeshValidly(Join(cell, "solid f = ", filling,
+                     "; solid a = cell and not f; solid b = cell and f; tlo a; tlo b;",
+                     periodicThreeWays));
+    for (int axis = 1; axis <= 3; ++axis) ExpectPeriodic(axis);
+  }
+}
+
+TEST_F(Identifications, APeriodicSurfaceMayBeNamedByAnIdenticalOne) {
+  meshingParameters.meshsize = 0.3;
+  MeshValidly("solid a = orthobrick(0,0,0;1,1,1) and not sphere(0.2,0.3,0.3;0.1);" + cell +
+              "tlo a;" + periodicThreeWays);
+  ASSERT_EQ(Generate(3, 3), MeshingOutcome::Done);
+  for (int axis = 1; axis <= 3; ++axis) ExpectPeriodic(axis);
+}
+
+TEST_F(Identifications, QuadrilateralsAreCopiedWhole) {
+  meshingParameters.meshsize = 0.3;
+  meshingParameters.quad = true;
+  ASSERT_EQ(Parse(cell + "tlo cell;" + periodicThreeWays), ParseResult::Accepted);
+  ASSERT_EQ(Generate(1, 3), MeshingOutcome::Done);
+  EXPECT_GT(QuadCount(), 0);
+  EXPECT_THAT(CurrentMesh(), IsClosedSurfaceMesh());
+  ExpectPeriodic(1);
+}
+
+TEST_F(Identifications, FacesOfDifferentOutlineAreReportedNotPeriodic) {
+  MeshValidly(cell + "solid a = cell and not sphere(0,0,0;0.4); tlo a; identify periodic x0 x1;");
+  EXPECT_THAT(output.Text(), testing::HasSubstr("is not periodic"));
+}
+
+TEST_F(Identifications, AThinLayerIsFilledWithPrisms) {
+  meshingParameters.meshsize = 0.5;
+  const std::string planes = "solid p = plane(0,0,0;0,0,-1); solid q = plane(0,0,0.05;0,0,1);";
+  const std::string layers[] = {
+      planes + "solid a = p and q and cylinder(0,0,0;0,0,1;2) and not sphere(0.5,0,0.1;0.5);",
+      "solid p = cylinder(0,0,0;0,0,1;1); solid q = cylinder(0,0,0;0,0,1;0.95);"
+      "solid a = p and not q" + BetweenHeights(0, 2) + ";",
+      "solid p = sphere(0,0,0;1); solid q = sphere(0,0,0;0.95);"
+      "solid a = p and not q and plane(0,0,0.2;0,0,-1);"};
+  for (const std::string& layer : layers) {
+    for (const char* order : {"p q;", "q p;"}) {
+      MeshValidly(layer + "tlo a; identify closesurfaces " + order);
+      EXPECT_EQ(Count(ElementType::Prism), CurrentMesh().volumeElements.Size()) << layer << order;
+    }
+  }
+}
+
+TEST_F(Identifications, CloseEdgesGetOneRowOfQuadrilaterals) {
+  meshingParameters.meshsize = 0.25;
+  for (const char* order : {"p q;", "q p;"}) {
+    MeshValidly(Join("solid f = plane(0,0,0;0,-1,0); solid p = plane(0,0,0;0,0,-1);",
+                     "solid q = plane(0,0,0.1;0,0,1);",
+                     "solid a = f and p and (q or plane(0,0.3,0;0,-1,0)) and orthobrick(0,-1,-1;2,1,1);",
+                     "tlo a; identify closeedges f ", order));
+    EXPECT_GE(QuadCount(), 8);
+    EXPECT_NEAR(Volume(CurrentMesh()), 1.46, 1e-9);
+  }
+}
+
+}  // namespace
+}  // namespace kelmor
