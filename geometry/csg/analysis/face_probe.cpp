@@ -15,7 +15,7 @@ constexpr double onSurfaceDistance = 1e-6;
 constexpr double tangentCosine = 1e-4;
 
 // The probe leaves the vertex, then the edge, then the face, each time by this part of the step
-// before. So it resolves corners and wedges down to about half a degree.
+// before, or less where another surface is in the way.
 constexpr double stepRatio = 0.01;
 // Small against the thinnest brick, and large enough for two tangent surfaces to have parted.
 constexpr double longestStepIntoFace = 1e-4;
@@ -47,7 +47,12 @@ SolidSide FaceProbe::SideAt(int surface, const Point3d& q, double reach) const {
 }
 
 Array<FaceAtEdge> FaceProbe::FacesAt(const Point3d& q, const Vec3d& t, double clearance) const {
-  const double reach = std::min(stepRatio * clearance, longestStepIntoFace);
+  double reach = std::min(stepRatio * clearance, longestStepIntoFace);
+  for (const int other : surfaces) {
+    const double distance = std::abs(DistanceEstimate(*model.GetSurface(other), q));
+    if (distance > onSurfaceDistance) reach = std::min(reach, 0.5 * distance);
+  }
+
   Array<FaceAtEdge> faces;
   Array<int> tried;
   for (const int member : surfaces) {

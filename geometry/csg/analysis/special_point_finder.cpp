@@ -146,7 +146,7 @@ private:
   void Sample(const SubdivBox3d& box) {
     radius = 0.5 * box.Diameter();
     samples.clear();
-    for (const int number : numbers) samples.emplace_back(*model.GetSurface(number), box.c);
+    for (const int number : numbers) samples.emplace_back(*model.GetSurface(number), box.c, radius);
 
     const int count = numbers.Size();
     effortLeft -= count * (count - 1) / 2;

@@ -23,17 +23,23 @@ constexpr double userPointDistance = 1e-10;
 // How far a direction is tilted off an edge into a face.
 constexpr double faceTilt = 0.01;
 
-// How far an edge is followed to see that it is one. Where surfaces touch, they must have parted
-// by more than the tolerance of a point on them, which takes a part of their radius of curvature.
-constexpr double edgeProbeDistance = 0.001;
+// To see that an edge is one, it is followed for half this length, or half the way to a nearer
+// candidate. Surfaces that touch must have parted by more than the tolerance of a point on them,
+// which takes a part of their radius of curvature.
+constexpr double largestClearance = 0.002;
 constexpr double touchingProbeFraction = 0.01;
 
 /// Finds the edges of one top-level entry that leave one point of its boundary.
 class PointAnalysis {
 public:
   PointAnalysis(const CsgModel& csgModel, const TopLevelEntry& entry, const Solid& tangential,
-                const Point3d& point)
-      : model(csgModel), sheet(entry.surface), solid(tangential), p(point), probe(model, solid, p) {
+                const Point3d& point, double clearance)
+      : model(csgModel),
+        sheet(entry.surface),
+        solid(tangential),
+        p(point),
+        probe(model, solid, p),
+        probeDistance(0.5 * clearance) {
     model.GetIndependentSurfaceIndices(solid, Enlarged(Box3d(p), boundaryEps), surfaces);
   }
 
@@ -87,15 +93,14 @@ private:
   }
 
   bool IsEdge(const SpecialPoint& edge) const {
-    if (!RunsOnBoundary(edge.v) || CountFaces(edge.v) < 2) return false;
-    return sheet ? RunsInSheet(edge) : DividesFaces(edge);
+    return RunsOnBoundary(edge.v) && (sheet ? RunsInSheet(edge) : DividesFaces(edge));
   }
 
   bool RunsInSheet(const SpecialPoint& edge) const {
     Array<int> ahead;
     model.GetIndependentSurfaceIndices(solid, p, edge.v, ahead);
     return std::abs(sheet->UnitNormal(p) * edge.v) <= boundaryEps && ahead.Contains(edge.s1) &&
-           ahead.Contains(edge.s2);
+           ahead.Contains(edge.s2) && CountFaces(edge.v) >= 2;
   }
 
   /// The surfaces along t in which, to first order, the boundary goes on to one side at least.
@@ -129,7 +134,7 @@ private:
   const Point3d p;
   const FaceProbe probe;
   Array<int> surfaces;
-  double probeDistance = edgeProbeDistance;
+  double probeDistance;
 };
 
 /// Merges the edges that several entries, or several pairs of surfaces, have in common.
@@ -171,6 +176,20 @@ private:
   PointGrid grid{10 * SpecialPoint::sameDistance};
 };
 
+/// For each candidate, the distance within which there is no other.
+Array<double> Clearances(const Array<Point3d>& candidates) {
+  PointGrid grid(10 * largestClearance);
+  for (const int i : candidates.Indices()) grid.Insert(candidates[i], i);
+  Array<double> clearances;
+  clearances.Assign(candidates.Size(), largestClearance);
+  for (const int i : candidates.Indices()) {
+    grid.ForEachNear(candidates[i], largestClearance, [&](int j, const Point3d& p) {
+      if (j != i) clearances[i] = std::min(clearances[i], Dist(p, candidates[i]));
+    });
+  }
+  return clearances;
+}
+
 bool IsUserPoint(const CsgModel& model, const Point3d& p) {
   return std::any_of(model.userPoints.begin(), model.userPoints.end(),
                      [&](const Point3d& q) { return Dist(p, q) < userPointDistance; });
@@ -185,6 +204,7 @@ std::ostream& operator<<(std::ostream& out, const SpecialPoint& point) {
 
 Array<SpecialPoint> AnalyzeSpecialPoints(const CsgModel& model, const Array<Point3d>& candidates) {
   *debugOut << "AnalyzeSpecialPoints\n";
+  const Array<double> clearances = Clearances(candidates);
   SpecialPointList list;
   for (int number = 1; number <= model.GetNTopLevelEntries(); ++number) {
     *debugOut << "main solid " << number << '\n';
@@ -194,7 +214,7 @@ Array<SpecialPoint> AnalyzeSpecialPoints(const CsgModel& model, const Array<Poin
       *debugOut << "Point " << p << '\n';
       const SubSolid tangential = entry.solid->TangentialSolid(p);
       if (!tangential) continue;
-      for (SpecialPoint edge : PointAnalysis(model, entry, *tangential, p).Run()) {
+      for (SpecialPoint edge : PointAnalysis(model, entry, *tangential, p, clearances[i]).Run()) {
         edge.unconditional = edge.unconditional || IsUserPoint(model, p);
         list.Add(edge, i);
       }

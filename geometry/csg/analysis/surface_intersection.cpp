@@ -51,19 +51,21 @@ public:
     value += weight * sample.value;
     gradient.Add(weight, sample.gradient);
     for (int row = 0; row < 3; ++row) hessian[row].Add(weight, sample.hessian[row]);
+    drift += std::abs(weight) * sample.hessianDrift;
     scale += std::abs(weight) * sample.gradient.Length();
     return *this;
   }
 
   bool HasNoZeroWithin(double radius) const {
-    return std::abs(value) >
-           radius * (gradient.Length() + 0.5 * radius * Norm(hessian)) + missMargin * scale;
+    return std::abs(value) > radius * (gradient.Length() + 0.5 * radius * (Norm(hessian) + drift)) +
+                                 missMargin * scale;
   }
 
 private:
   double value = 0;
   Vec3d gradient;
   Matrix3 hessian;
+  double drift = 0;
   double scale = 0;
 };
 
@@ -96,11 +98,12 @@ std::optional<Point3d> SolveExtremal(const Surface& s1, const Surface& s2, int a
   Vec3d unit;
   unit.X(axis) = 1;
   const Vec3d lastStep = Newton(y, 50, [&](const Point3d& x) {
-    const Vec3d g1 = s1.Gradient(x);
-    const Vec3d g2 = s2.Gradient(x);
+    const SurfaceExpansion a = s1.Expand(x, 0);
+    const SurfaceExpansion b = s2.Expand(x, 0);
     const Vec3d slope =
-        Apply(s1.Hessian(x), Cross(g2, unit)) + Apply(s2.Hessian(x), Cross(unit, g1));
-    return SolveRows(g1, g2, slope, {s1.Value(x), s2.Value(x), Cross(g1, g2) * unit});
+        Apply(a.hessian, Cross(b.gradient, unit)) + Apply(b.hessian, Cross(unit, a.gradient));
+    return SolveRows(a.gradient, b.gradient, slope,
+                     {a.value, b.value, Cross(a.gradient, b.gradient) * unit});
   });
   if (!(lastStep.Length() <= unconvergedStep)) {
     *debugOut << "Error: extremum Newton not convergent\ndir = " << axis << "\np = " << y
@@ -111,20 +114,22 @@ std::optional<Point3d> SolveExtremal(const Surface& s1, const Surface& s2, int a
   return IsFinite(y) ? std::optional(y) : std::nullopt;
 }
 
-/// The second derivatives of s2's function along s1, in an orthonormal tangent frame (a, b).
-struct GapCurvature {
-  GapCurvature(const Surface& s1, const Surface& s2, const Point3d& p) {
-    const Vec3d g1 = s1.Gradient(p);
-    a = g1.GetNormal();
-    b = Cross(g1, a).Normalized();
-    const double multiplier = (s2.Gradient(p) * g1) / g1.Length2();
+/// The derivatives of s2's function along s1, in an orthonormal tangent frame (a, b).
+struct Gap {
+  Gap(const Surface& s1, const Surface& s2, const Point3d& p) {
+    const SurfaceSample f1(s1, p);
+    const SurfaceSample f2(s2, p);
+    a = f1.gradient.GetNormal();
+    b = Cross(f1.gradient, a).Normalized();
+    slope = {f2.gradient * a, f2.gradient * b};
+    const double multiplier = (f2.gradient * f1.gradient) / f1.gradient.Length2();
     const auto bend = [&](const Vec3d& v) {
-      return Apply(s2.Hessian(p), v) - multiplier * Apply(s1.Hessian(p), v);
+      return Apply(f2.hessian, v) - multiplier * Apply(f1.hessian, v);
     };
     aa = a * bend(a);
     ab = a * bend(b);
     bb = b * bend(b);
-    scale = Norm(s2.Hessian(p)) + std::abs(multiplier) * Norm(s1.Hessian(p));
+    scale = f2.hessianNorm + std::abs(multiplier) * f1.hessianNorm;
   }
 
   double Det() const { return aa * bb - ab * ab; }
@@ -132,6 +137,7 @@ struct GapCurvature {
 
   Vec3d a;
   Vec3d b;
+  Vec2d slope;
   double aa;
   double ab;
   double bb;
@@ -140,12 +146,10 @@ struct GapCurvature {
 
 }  // namespace
 
-SurfaceSample::SurfaceSample(const Surface& sampled, const Point3d& p)
-    : surface(&sampled),
-      value(sampled.Value(p)),
-      gradient(sampled.Gradient(p)),
-      hessian(sampled.Hessian(p)),
-      hessianNorm(Norm(hessian)) {}
+SurfaceSample::SurfaceSample(const Surface& sampled, const Point3d& p, double radius)
+    : SurfaceExpansion(sampled.Expand(p, radius)),
+      surface(&sampled),
+      hessianNorm(Norm(hessian) + hessianDrift) {}
 
 bool PairMisses(const SurfaceSample& a, const SurfaceSample& b, double radius) {
   const double ab = a.gradient * b.gradient;
@@ -197,11 +201,11 @@ bool PairDegenerate(const Surface& s1, const Surface& s2, const SubdivBox3d& box
   Point3d point = box.c;
   Newton(point, 20, [&](const Point3d& x) -> std::optional<Vec3d> {
     if (Dist(x, box.c) > box.diam) return std::nullopt;
-    const Vec3d g1 = s1.Gradient(x);
-    const Vec3d g2 = s2.Gradient(x);
-    touching = AreParallel(g1, g2, touchingCosine);
+    const SurfaceExpansion a = s1.Expand(x, 0);
+    const SurfaceExpansion b = s2.Expand(x, 0);
+    touching = AreParallel(a.gradient, b.gradient, touchingCosine);
     if (touching) return std::nullopt;
-    return SolveRows(g1, g2, Cross(g1, g2), {s1.Value(x), s2.Value(x), 0});
+    return SolveMinNormSystem2x3(a.gradient, b.gradient, a.value, b.value);
   });
   return touching;
 }
@@ -234,8 +238,10 @@ bool SurfacesTouch(const Surface& s1, const Surface& s2, const Point3d& p) {
 
 Point3d SolveTriple(const Surface& s1, const Surface& s2, const Surface& s3, Point3d x) {
   Newton(x, 10, [&](const Point3d& p) {
-    return SolveRows(s1.Gradient(p), s2.Gradient(p), s3.Gradient(p),
-                     {s1.Value(p), s2.Value(p), s3.Value(p)});
+    const SurfaceExpansion a = s1.Expand(p, 0);
+    const SurfaceExpansion b = s2.Expand(p, 0);
+    const SurfaceExpansion c = s3.Expand(p, 0);
+    return SolveRows(a.gradient, b.gradient, c.gradient, {a.value, b.value, c.value});
   });
   return x;
 }
@@ -259,23 +265,21 @@ std::optional<Point3d> ExtremalCandidate(const Surface& s1, const Surface& s2, c
 std::optional<Point3d> SolveBranchPoint(const Surface& s1, const Surface& s2, Point3d x) {
   s1.ProjectPoint(x);
   Newton(x, 20, [&](const Point3d& p) -> std::optional<Vec3d> {
-    const GapCurvature gap(s1, s2, p);
+    const Gap gap(s1, s2, p);
     if (!gap.IsSaddle()) return std::nullopt;
-    const double slopeA = s2.Gradient(p) * gap.a;
-    const double slopeB = s2.Gradient(p) * gap.b;
-    Point3d next = p - ((gap.bb * slopeA - gap.ab * slopeB) / gap.Det()) * gap.a -
-                   ((gap.aa * slopeB - gap.ab * slopeA) / gap.Det()) * gap.b;
+    Point3d next = p - ((gap.bb * gap.slope.x - gap.ab * gap.slope.y) / gap.Det()) * gap.a -
+                   ((gap.aa * gap.slope.y - gap.ab * gap.slope.x) / gap.Det()) * gap.b;
     s1.ProjectPoint(next);
     return p - next;
   });
   const bool found = std::abs(DistanceEstimate(s2, x)) < branchPointGap &&
-                     SurfacesTouch(s1, s2, x) && GapCurvature(s1, s2, x).IsSaddle();
+                     SurfacesTouch(s1, s2, x) && Gap(s1, s2, x).IsSaddle();
   return found ? std::optional(x) : std::nullopt;
 }
 
 std::optional<std::array<Vec3d, 2>> BranchDirections(const Surface& s1, const Surface& s2,
                                                      const Point3d& p) {
-  const GapCurvature gap(s1, s2, p);
+  const Gap gap(s1, s2, p);
   if (!gap.IsSaddle()) return std::nullopt;
   // The roots of aa·u² + 2ab·uv + bb·v² = 0, in the form that suffers no cancellation.
   const double q = -(gap.ab + std::copysign(std::sqrt(-gap.Det()), gap.ab));
@@ -284,8 +288,9 @@ std::optional<std::array<Vec3d, 2>> BranchDirections(const Surface& s1, const Su
 }
 
 double DistanceEstimate(const Surface& surface, const Point3d& p) {
-  const double slope = surface.Gradient(p).Length();
-  return slope > 0 ? surface.Value(p) / slope : std::numeric_limits<double>::infinity();
+  const SurfaceExpansion f = surface.Expand(p, 0);
+  const double slope = f.gradient.Length();
+  return slope > 0 ? f.value / slope : std::numeric_limits<double>::infinity();
 }
 
 }  // namespace kelmor

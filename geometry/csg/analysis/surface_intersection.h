@@ -6,21 +6,15 @@
 #include "geometry/csg/primitives/surface.h"
 
 // The delicate arithmetic of the special-point search: where two or three surfaces meet.
-//
-// The bounds take the second derivatives at one point for those of the whole neighbourhood. That is
-// exact for quadrics, which all surfaces of the primitives are.
 
 namespace kelmor {
 
-/// The expansion of a surface's function about a point.
-struct SurfaceSample {
-  SurfaceSample(const Surface& sampled, const Point3d& p);
+/// The expansion of a surface about a point, good for the given radius.
+struct SurfaceSample : SurfaceExpansion {
+  SurfaceSample(const Surface& sampled, const Point3d& p, double radius = 0);
 
   const Surface* surface;
-  double value;
-  Vec3d gradient;
-  Matrix3 hessian;
-  double hessianNorm;
+  double hessianNorm;  ///< A bound within the radius; 0 only for a plane.
 };
 
 /// True only if the surfaces have no common point within `radius` of the point sampled.

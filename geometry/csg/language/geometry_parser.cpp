@@ -141,18 +141,22 @@ private:
     return in.Failed() ? nullptr : &node;
   }
 
-  const Solid* Translated(const Solid& solid, const Vec3d& shift) {
-    if (solid.LeafCount() > mostSurfaces - model.GetNSurfaces()) {
+  bool HasRoomFor(const Solid& solid, double copies) {
+    if (copies * solid.LeafCount() > mostSurfaces - model.GetNSurfaces()) {
       in.Fail("the copies would make more than ", mostSurfaces, " surfaces");
-      return nullptr;
     }
+    return !in.Failed();
+  }
+
+  const Solid* Translated(const Solid& solid, const Vec3d& shift) {
+    if (!HasRoomFor(solid, 1)) return nullptr;
     const Solid& copy = solid.Copy(model);
     copy.Transform(Transformation3d(shift));
     return &copy;
   }
 
   const Solid* Repeated(const Solid& solid, const Vec3d& shift, double copies) {
-    const Solid* result = &solid;
+    const Solid* result = HasRoomFor(solid, copies) ? &solid : nullptr;
     for (int k = 1; result && k <= copies; ++k) {
       const Solid* copy = Translated(solid, k * shift);
       result = copy ? NewNode(Kind::Or, *result, copy) : nullptr;

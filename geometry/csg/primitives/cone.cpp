@@ -38,6 +38,21 @@ void Cone::CalcData() {
   PrintCoefficients(*debugOut);
 }
 
+SurfaceExpansion Cone::Expand(const Point3d& q, double radius) const {
+  const Vec3d around = Cross(vab, q - a) / vabl;
+  const double r = around.Length();
+  if (r <= 2 * radius) return Surface::Expand(q, radius);
+
+  // The distance from the axis bends only around it, by 1/r, and that changes by less than 3/r².
+  const Vec3d u = around / r;
+  const double cosine = 1 / std::sqrt(1 + t1vec.Length2());
+  const Vec3d bend = (cosine / r) * u;
+  return {cosine * (r - RadiusAt(q)),
+          cosine * (Cross(u, vab) / vabl - t1vec),
+          {u.x * bend, u.y * bend, u.z * bend},
+          cosine * 3 * radius / ((r - radius) * (r - radius))};
+}
+
 double Cone::CurvatureBoundNear(const Point3d& q, double /*radius*/) const {
   const double localRadius = std::max(RadiusAt(q), tipRadiusFraction * std::max(ra, rb));
   return 1 / (minr > 0 ? std::min(minr, localRadius) : localRadius);

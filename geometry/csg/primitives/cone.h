@@ -13,6 +13,9 @@ class Cone final : public QuadraticSurface {
 public:
   Cone(const Point3d& from, const Point3d& to, double fromRadius, double toRadius);
 
+  /// Away from the axis, the signed distance. The f of a flat cone is far from linear, since its
+  /// mirror image lies close by.
+  SurfaceExpansion Expand(const Point3d& q, double radius) const override;
   /// Infinite when one of the two radii is 0.
   double HessianNormBound() const override { return 2 / minr; }
   /// Follows the radius at q where the cone is narrower than both circles, or one is its tip.

@@ -31,6 +31,10 @@ Vec3d Surface::UnitNormal(const Point3d& p) const {
   return gradient / gradient.Length();
 }
 
+SurfaceExpansion Surface::Expand(const Point3d& p, double /*radius*/) const {
+  return {Value(p), Gradient(p), Hessian(p)};
+}
+
 bool Surface::IsOnSurface(const Point3d& p, double eps) const { return std::abs(Value(p)) < eps; }
 
 std::optional<RelativeOrientation> Surface::IsSameSurface(const Surface& /*other*/,
@@ -99,24 +103,18 @@ void Surface::ApproximateByTriangles(TriangleApproximation& /*result*/, const Bo
 void ProjectToEdge(const Surface& s1, const Surface& s2, Point3d& p) {
   bool converged = false;
   for (int i = 0; i < projectionSteps; ++i) {
-    const Vec2d residual(s1.Value(p), s2.Value(p));
-    // Unit gradients keep the solver's test for parallel vectors free of the functions' scales.
-    const Vec3d g1 = s1.Gradient(p);
-    const Vec3d g2 = s2.Gradient(p);
-    const double length1 = g1.Length();
-    const double length2 = g2.Length();
-    if (length1 == 0 || length2 == 0) return;
-    const auto step = SolveMinNormSystem2x3(g1 / length1, g2 / length2, residual.x / length1,
-                                            residual.y / length2);
+    const SurfaceExpansion a = s1.Expand(p, 0);
+    const SurfaceExpansion b = s2.Expand(p, 0);
+    const auto step = SolveMinNormSystem2x3(a.gradient, b.gradient, a.value, b.value);
     if (!step) return;
     p -= *step;
     if (converged) return;
-    converged = residual.Length() < edgeResidualTolerance;
+    converged = Vec2d(a.value, b.value).Length() < edgeResidualTolerance;
   }
 }
 
 Vec3d EdgeTangent(const Surface& s1, const Surface& s2, const Point3d& p) {
-  return Cross(s1.Gradient(p), s2.Gradient(p)).Normalized();
+  return Cross(s1.Expand(p, 0).gradient, s2.Expand(p, 0).gradient).Normalized();
 }
 
 }  // namespace kelmor

@@ -21,6 +21,15 @@ using Matrix3 = std::array<Vec3d, 3>;
 /// How one of two coinciding surfaces is oriented against the other.
 enum class RelativeOrientation { Same = 0, Inverse = 1 };
 
+/// A function that vanishes on a surface, with its derivatives at one point.
+struct SurfaceExpansion {
+  double value = 0;
+  Vec3d gradient;
+  Matrix3 hessian;
+  double hessianDrift =
+      0;  ///< How far the Hessian may differ from this within the radius asked for.
+};
+
 /// A point without a tangent plane, around which the surface is a circular cone.
 struct SurfaceTip {
   Point3d p;
@@ -54,6 +63,9 @@ public:
   /// The base version takes central differences of the gradient.
   virtual Matrix3 Hessian(const Point3d& p) const;
   Vec3d UnitNormal(const Point3d& p) const;
+  /// For solvers and bounds: f, or a function of the same sign that is more nearly linear around p.
+  /// The base version takes f to be a quadric.
+  virtual SurfaceExpansion Expand(const Point3d& p, double radius) const;
 
   bool IsOnSurface(const Point3d& p, double eps) const;
   /// Nothing unless the two are the same set of points, within eps.

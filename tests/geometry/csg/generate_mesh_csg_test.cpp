@@ -29,22 +29,28 @@ const Shape shapes[] = {
     {"Ball", "sphere(0.3,-0.2,0.1;1)", 4 * pi / 3, 0.15},
     {"HollowBlock", "orthobrick(-1,-1,-1;1,1,1) and not sphere(0.1,0,0;0.6)", 8 - 0.288 * pi, 0.02},
     {"FarFromTheOrigin",
-     "translate(900,-800,700;orthobrick(0,0,0;3,2,1) and not cylinder(1,1,0;1,1,1;0.5))", 6 - pi / 4, 0.01},
+     "translate(900,-800,700;orthobrick(0,0,0;3,2,1) and not cylinder(1,1,0;1,1,1;0.5))",
+     6 - pi / 4, 0.01},
     {"Small", "orthobrick(0,0,0;0.03,0.02,0.01) and not sphere(0,0,0;0.005)", 5.9346e-6, 0.01},
     {"Octahedron",
-     "polyhedron(1,0,0;-1,0,0;0,1,0;0,-1,0;0,0,1.5;0,0,-1.5;;1,3,5;3,2,5;2,4,5;4,1,5;3,1,6;2,3,6;4,2,6;1,4,6)",
+     "polyhedron(1,0,0;-1,0,0;0,1,0;0,-1,0;0,0,1.5;0,0,-1.5;;1,3,5;3,2,5;2,4,5;4,1,5;3,1,6;2,3,6;4,"
+     "2,6;1,4,6)",
      2, flat},
     {"ClockwiseRing", "revolution(0,0,0;1,2,3;1,3;2,2;1,1;0,2)", 8 * pi, curved},
-    {"NarrowRing", "revolution(0,0,0;1,0,0;0.01,0.01;0.02,0.02;0.01,0.03;0,0.02)", 8e-6 * pi, curved},
+    {"NarrowRing", "revolution(0,0,0;1,0,0;0.01,0.01;0.02,0.02;0.01,0.03;0,0.02)", 8e-6 * pi,
+     curved},
+    {"NearlyFlatSides", "revolution(0,0,0;0,0,1;0,1;1,1;0.999,2;0.001,2)", 3 * pi, curved},
     {"SpinningTop", "revolution(0,0,0;0,0,1;0,0;3,0;1,1)", pi, 0.12},
     {"PointedCone", "cone(0,0,0;1;0,0,2;0) and plane(0,0,0;0,0,-1)", 2 * pi / 3, 0.12},
     {"FlushPocket", "orthobrick(0,0,0;3,2,1) and not orthobrick(1,0.5,0.5;2,1.5,1)", 5.5, flat},
     {"StackedBlocks", "orthobrick(0,0,0;3,2,1) or orthobrick(0,0,1;1,2,2)", 8, flat},
     {"Capsule",
-     "cylinder(0,0,0;0,0,1;0.5)" + BetweenHeights(0, 2) + " or sphere(0,0,0;0.5) or sphere(0,0,2;0.5)",
+     "cylinder(0,0,0;0,0,1;0.5)" + BetweenHeights(0, 2) +
+         " or sphere(0,0,0;0.5) or sphere(0,0,2;0.5)",
      2 * pi / 3, curved},
     {"Fillet",
-     "orthobrick(0,0,0;3,2,1) and (cylinder(2,1,0;2,1,1;1) or plane(2,0,0;1,0,0) or plane(0,1,0;0,1,0))",
+     "orthobrick(0,0,0;3,2,1) and (cylinder(2,1,0;2,1,1;1) or plane(2,0,0;1,0,0) or "
+     "plane(0,1,0;0,1,0))",
      5 + pi / 4, 0.02},
     {"CrossedRods", "cylinder(0,0,0;1,0,0;1) and cylinder(0,0,0;0,1,0;1)", 16.0 / 3, curved},
     {"Mitre",
@@ -83,17 +89,18 @@ TEST_F(CsgPipeline, RandomPartsHaveTheVolumeOfTheirSolid) {
 TEST_F(CsgPipeline, NeighbouringEntriesShareTheirInterface) {
   const std::string pairs[] = {
       "solid a = orthobrick(0,0,0;2,2,1); solid b = orthobrick(0.5,0.5,1;1.5,3,2);",
-      "solid a = orthobrick(-1,-1,-1;1,1,1) and not sphere(0,0,0;0.5); solid b = sphere(0,0,0;0.5);",
+      "solid a = orthobrick(-1,-1,-1;1,1,1) and not sphere(0,0,0;0.5); solid b = "
+      "sphere(0,0,0;0.5);",
       "solid a = orthobrick(-2,-2,0;2,2,1) and not cone(0,0,0;1;0,0,1;0.5);"
-      "solid b = cone(0,0,0;1;0,0,1;0.5)" + BetweenHeights(0, 1) + ";"};
+      "solid b = cone(0,0,0;1;0,0,1;0.5)" +
+          BetweenHeights(0, 1) + ";"};
   for (const std::string& pair : pairs) {
     ASSERT_EQ(Parse(pair + "tlo a; tlo b;"), ParseResult::Accepted);
     ASSERT_EQ(Generate(), MeshingOutcome::Done) << pair;
     EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
     EXPECT_THAT(CurrentMesh().faceDescriptors,
-                testing::Contains(testing::Truly([](const FaceDescriptor& face) {
-                  return face.domin + face.domout == 3;
-                })))
+                testing::Contains(testing::Truly(
+                    [](const FaceDescriptor& face) { return face.domin + face.domout == 3; })))
         << pair;
   }
 }
@@ -112,8 +119,9 @@ TEST_F(CsgPipeline, FacesTakeTheSizeAndConditionOfTheirSolid) {
 }
 
 TEST_F(CsgPipeline, ASheetIsMeshedWithoutAVolume) {
-  ASSERT_EQ(Parse("solid p = plane(0,0,1;0,0,1); solid a = p and orthobrick(0,0,0;2,3,4); tlo a p;"),
-            ParseResult::Accepted);
+  ASSERT_EQ(
+      Parse("solid p = plane(0,0,1;0,0,1); solid a = p and orthobrick(0,0,0;2,3,4); tlo a p;"),
+      ParseResult::Accepted);
   ASSERT_EQ(Generate(), MeshingOutcome::Done);
   EXPECT_NEAR(Area(CurrentMesh()), 6, 1e-9);
   EXPECT_TRUE(CurrentMesh().volumeElements.Empty());
@@ -125,7 +133,8 @@ TEST_F(CsgPipeline, WhatCannotBeMeshedFailsAndSaysWhy) {
       {"solid a = sphere(0,0,0;1) and sphere(5,0,0;1); tlo a;", "no surface to mesh"},
       {"solid a = not sphere(0,0,0;1); tlo a;", "not bounded"},
       {"solid a = cylinder(0,0,0;0,0,1;0.1); tlo a;", "not bounded"},
-      {"solid a = not cylinder(0,0,0;0,0,1;1)" + BetweenHeights(0, 0.1) + "; tlo a;", "not bounded"},
+      {"solid a = not cylinder(0,0,0;0,0,1;1)" + BetweenHeights(0, 0.1) + "; tlo a;",
+       "not bounded"},
       {"solid a = orthobrick(0,0,0;3000,2000,1000); tlo a;", "Give up line"},
       {"solid a = sphere(0,0,0;2); solid b = sphere(0,0,0;1); tlo a; tlo b;", "overlap at"},
   };
