@@ -1,5 +1,6 @@
 #include "meshing/volume/meshing3.h"
 
+#include <algorithm>
 #include <iomanip>
 
 #include "foundation/geometry/reference_transform3d.h"
@@ -56,7 +57,7 @@ public:
         continue;
       }
       if (progress.qualityClass > lastHopefulClass) GiveUp();
-      if (FindRule()) {
+      if (FindRule(base)) {
         ApplyResult();
       } else {
         front.IncrementClass(base);
@@ -90,8 +91,8 @@ private:
     // The last base face's class stands in for this one's: faces are taken roughly in its order.
     const int lastClass = progress.qualityClass;
     reach = h * (lastClass + 1);
-    progress.qualityClass =
-        front.GetLocals(base, float(h * (2 * lastClass + 1)), float(reach), locals);
+    obstacleReach = h * (2 * lastClass + 1);
+    progress.qualityClass = front.GetLocals(base, float(reach), float(reach), locals);
     progress.faceCount = front.FaceCount();
     progress.frontVolume = front.EnclosedVolume();
   }
@@ -123,23 +124,21 @@ private:
   }
 
   /// Tries the base face in each of its rotations, and stops at the first that a rule applies to.
-  bool FindRule() {
+  bool FindRule(int base) {
     trial.tolClass = progress.qualityClass;
     trial.ruleTolerance = parameters.ruletolerance;
-    trial.allowPoint.SetSize(locals.points.Size());
-    for (const int i : locals.points.Indices()) {
-      trial.allowPoint[i] = !ChecksSize() || SizeAt(locals.frontPointNr[i]) > MinSize();
-    }
-    rules.SetPatch(locals);
-
-    const SurfaceElement& base = locals.faces[1];
-    for (trial.rotation = 1; trial.rotation <= base.np; trial.rotation++) {
-      const auto corner = [&](int i) { return locals.points[base.PNumMod(trial.rotation + i)]; };
-      frame.Set(corner(1), corner(2), corner(base.np), localH);
-      frame.ToPlain(locals.points, trial.points);
+    PrepareTrials();
+    for (trial.rotation = 1; trial.rotation <= locals.faces[1].np; trial.rotation++) {
       if (++progress.trialCount % trialsPerReport == 0) ReportRuleCounts();
+      int ruleNr = TryRotation();
+      // Further obstacles can only refuse a rule, and only one whose zone reaches out to them.
+      // They are two thirds of the neighbourhood, so they are not fetched before that happens.
+      if (ruleNr != 0 && ZoneLeavesReach()) {
+        front.GetLocals(base, float(obstacleReach), float(reach), locals);
+        PrepareTrials();
+        ruleNr = TryRotation();
+      }
 
-      const int ruleNr = rules.ApplyRules(trial);
       if (ruleNr != 0) progress.successCount++;
       statistics.Plot(progress);
       if (ruleNr != 0 && ResultSuitsMesh()) {
@@ -148,6 +147,29 @@ private:
       }
     }
     return false;
+  }
+
+  void PrepareTrials() {
+    trial.allowPoint.SetSize(locals.points.Size());
+    for (const int i : locals.points.Indices()) {
+      trial.allowPoint[i] = !ChecksSize() || SizeAt(locals.frontPointNr[i]) > MinSize();
+    }
+    rules.SetPatch(locals);
+  }
+
+  int TryRotation() {
+    const SurfaceElement& base = locals.faces[1];
+    const auto corner = [&](int i) { return locals.points[base.PNumMod(trial.rotation + i)]; };
+    frame.Set(corner(1), corner(2), corner(base.np), localH);
+    frame.ToPlain(locals.points, trial.points);
+    return rules.ApplyRules(trial);
+  }
+
+  bool ZoneLeavesReach() const {
+    const Array<Point3d>& zone = rules.Result().freezone;
+    return std::any_of(zone.begin(), zone.end(), [&](const Point3d& p) {
+      return Dist(frame.FromPlain(p), locals.points[1]) >= float(reach);
+    });
   }
 
   bool ChecksSize() const {
@@ -240,7 +262,9 @@ private:
   // The present base face.
   Point3d centre;
   double localH = 0;
-  double reach = 0;  ///< No new element may have a corner further from the centre.
+  /// The radius of the near faces; no new element may have a corner further from the centre.
+  double reach = 0;
+  double obstacleReach = 0;
   FrontPatch locals;
   FrontPatch group;
   ReferenceTransform3d frame;

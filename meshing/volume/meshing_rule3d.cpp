@@ -19,8 +19,7 @@ bool Contains(const SurfaceElement& face, int point) {
   return std::find(face.Points().begin(), face.Points().end(), point) != face.Points().end();
 }
 
-}  // namespace
-
+/// Lowers the nearness of the points to one more than that of the nearest; true if any changed.
 bool SpreadNearness(std::span<const int> neighbours, Array<int>& nearness) {
   int least = nearness[neighbours.front()];
   for (const int point : neighbours) least = std::min(least, nearness[point]);
@@ -32,6 +31,8 @@ bool SpreadNearness(std::span<const int> neighbours, Array<int>& nearness) {
   }
   return changed;
 }
+
+}  // namespace
 
 int MeshingRule3d::NeighbourTrianglePoint(const IndexTriple& a, const IndexTriple& b) {
   for (int k = 1; k <= 3; k++) {

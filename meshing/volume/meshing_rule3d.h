@@ -2,7 +2,6 @@
 
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,8 +128,5 @@ struct RuleSet3d {
 
 /// Reads a rule text. Reports the first inconsistent rule, and then gives nothing.
 [[nodiscard]] std::optional<RuleSet3d> ReadRuleSet3d(std::string_view text);
-
-/// Lowers the nearness of the points to one more than that of the nearest; true if any changed.
-bool SpreadNearness(std::span<const int> neighbours, Array<int>& nearness);
 
 }  // namespace kelmor

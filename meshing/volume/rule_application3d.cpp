@@ -22,7 +22,14 @@ int RotatedCorner(const SurfaceElement& face, int rotation, int j) {
 }  // namespace
 
 RuleApplication3d::RuleApplication3d(RuleSet3d ruleSet)
-    : rules(std::move(ruleSet.rules)), records(rules.Size()), tolfak(ruleSet.tolfak) {}
+    : rules(std::move(ruleSet.rules)), records(rules.Size()), tolfak(ruleSet.tolfak) {
+  for (const MeshingRule3d& each : rules) {
+    for (const int nearness : each.pnearness) {
+      if (nearness != MeshingRule3d::anyNearness)
+        largestNearness = std::max(largestNearness, nearness);
+    }
+  }
+}
 
 // ---- The patch ----
 
@@ -55,14 +62,24 @@ void RuleApplication3d::ComputeNearness() {
   for (const int point : localPNearness.Indices()) {
     localPNearness[point] = NearFacesAt(point).empty() ? outOfReach : MeshingRule3d::anyNearness;
   }
-  for (const int point : patch->faces[1].Points()) localPNearness[point] = 0;
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (const int face : IndexRange(1, patch->nNear)) {
-      changed |= SpreadNearness(patch->faces[face].Points(), localPNearness);
+
+  // Breadth first from the base face, as far as a rule tells one nearness from another.
+  pointsByNearness.clear();
+  const auto reach = [&](int point, int nearness) {
+    if (localPNearness[point] <= nearness) return;
+    localPNearness[point] = nearness;
+    pointsByNearness.push_back(point);
+  };
+  for (const int point : patch->faces[1].Points()) reach(point, 0);
+  for (std::size_t next = 0; next < pointsByNearness.size(); next++) {
+    const int point = pointsByNearness[next];
+    const int nearness = localPNearness[point] + 1;
+    if (nearness > largestNearness) break;
+    for (const int face : NearFacesAt(point)) {
+      for (const int neighbour : patch->faces[face].Points()) reach(neighbour, nearness);
     }
     for (const IndexPair& pair : patch->pairs) {
-      changed |= SpreadNearness(std::array{pair.i1, pair.i2}, localPNearness);
+      if (pair.Contains(point)) reach(pair.i1 + pair.i2 - point, nearness);
     }
   }
 

@@ -33,6 +33,7 @@ struct RuleResult3d {
   Array<SurfaceElement> newFaces;
   Array<int> deletedFaces;
   Array<Element> elements;
+  Array<Point3d> freezone;  ///< As it was placed, in the plain frame.
 };
 
 /// How a rule has fared so far; only for diagnosis.
@@ -110,6 +111,7 @@ private:
   Array<MeshingRule3d> rules;
   Array<RuleRecord3d> records;
   double tolfak;
+  int largestNearness = 0;  ///< That a rule asks of any point.
   int callCount = 0;
 
   const FrontPatch* patch = nullptr;
@@ -119,6 +121,7 @@ private:
   /// How many near faces or pairs a point is away from the base face; per near face, the sum.
   Array<int> localPNearness;
   Array<int> localFNearness;
+  std::vector<int> pointsByNearness;
 
   const RuleTrial3d* trial = nullptr;
   /// The bound on the weighted squared distance of a point from its reference position.

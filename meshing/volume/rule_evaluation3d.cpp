@@ -254,6 +254,7 @@ void RuleApplication3d::SaveResult() {
     }
   }
 
+  result.freezone = rule->placedFreezone;
   result.elements.Clear();
   for (const Element& element : rule->elements) result.elements.Append(inLocalNumbers(element));
 }

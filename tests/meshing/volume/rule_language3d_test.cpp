@@ -1,11 +1,10 @@
 #include <gmock/gmock.h>
 
-#include <random>
-
 #include "meshing/rules/volume_rules.h"
 #include "meshing/volume/meshing3.h"
 #include "meshing/volume/rule_application3d.h"
 #include "tests/support/captured_output.h"
+#include "tests/support/random_geometry.h"
 
 namespace kelmor {
 namespace {
@@ -83,8 +82,7 @@ TEST(RuleLanguage3dDeathTest, AMissingRuleFileEndsTheProcess) {
 TEST(FreeZone3d, FindsTheTrianglesThatReachIntoIt) {
   MeshingRule3d rule = FirstRule(embedded::tetraRules);
   rule.PlaceFreeZone(rule.points, 1);
-  std::mt19937 engine(1);
-  const auto coordinate = [&] { return 4.0 * engine() / std::mt19937::max() - 2; };
+  RandomGeometry random;
 
   for (int sharedCount = 0; sharedCount <= 2; sharedCount++) {
     int hits = 0;
@@ -95,8 +93,7 @@ TEST(FreeZone3d, FindsTheTrianglesThatReachIntoIt) {
       for (int i = 0; i < 3; i++) {
         const int corner = (i + sample) % 3;
         if (i < sharedCount) pi[corner] = (i + sample / 3) % 3 + 1;
-        p[corner] = pi[corner] != 0 ? rule.points[pi[corner]]
-                                    : Point3d{coordinate(), coordinate(), coordinate()};
+        p[corner] = pi[corner] != 0 ? rule.points[pi[corner]] : random.Point(-2, 2);
       }
       constexpr int steps = 40;
       bool sampledInside = false;
@@ -135,16 +132,15 @@ TEST(FreeZone3d, APrismStaysConvexInGeneralPositionAndOnAWarpedBase) {
   EXPECT_FALSE(rule.FreeZoneIsConvex());
 }
 
-// Two faces fit the rule's second reference face. The first is tried and given up, and must then
-// count as an obstacle for the second, which would enclose it.
+// Two faces fit the rule's second reference face. The second gives the better tetrahedron, but the
+// first, which has been tried by then, cuts through it.
 TEST(RuleApplication3d, AFaceThatWasTriedBeforeIsStillAnObstacle) {
   FrontPatch patch;
-  patch.points = {{0, 0, 0}, {1, 0, 0}, {0.5, 0.866, 0}, {0.5, 0.3, -0.1}, {0.5, 0.288, -0.816}};
+  patch.points = {{0, 0, 0}, {1, 0, 0}, {0.5, 0.866, 0}, {0.5, 1.1, -0.4}, {0.5, 0.288, -0.816}};
   patch.faces = {{1, 2, 3}, {1, 4, 2}, {1, 5, 2}};
   patch.nNear = 3;
   RuleApplication3d application({.rules = {ReadRuleSet3d(embedded::tetraRules).value().rules[2]}});
   application.SetPatch(patch);
-  patch.points[4] = {0.5, 1.1, -0.4};  // Outside the larger tetrahedron; only its face cuts it.
 
   ASSERT_EQ(application.ApplyRules({.points = patch.points,
                                     .allowPoint = Array<std::uint8_t>(5),
