@@ -8,6 +8,7 @@
 #include "foundation/messages/messages.h"
 #include "interface/commands/draw_area_callbacks.h"
 #include "interface/commands/job_runner.h"
+#include "interface/platform/leak_check.h"
 
 namespace kelmor {
 namespace {
@@ -20,6 +21,7 @@ std::ofstream debugFile;
 void BeforeExit(ClientData /*data*/) {
   StopJobAndWait();
   debugFile.flush();
+  CheckForLeaks();
 }
 
 }  // namespace

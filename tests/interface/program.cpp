@@ -71,6 +71,8 @@ ProgramRun ProgramTest::Run(const std::vector<std::string>& arguments) const {
     setenv("ZAVUVODER", KELMOR_SOURCE_DIR, 1);
     // The software renderer would otherwise start a thread for every processor, in every test.
     setenv("LP_NUM_THREADS", "0", 1);
+    // A sanitizer's report must not pass for a refusal, which ends with code 1.
+    for (const char* options : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) setenv(options, "exitcode=99", 0);
     Redirect("console.txt");
     alarm(secondsUntilHung);
   });

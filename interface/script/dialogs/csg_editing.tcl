@@ -104,8 +104,10 @@ proc composed_solids {} {
 }
 
 proc fetch_selected_solid {list} {
-  set ::name [$list get active]
-  Kl_GetSolidData $::name ::val
+  if {[$list size] > 0} {
+    set ::name [$list get active]
+    Kl_GetSolidData $::name ::val
+  }
 }
 
 proc store_solid {list} {
