@@ -85,11 +85,6 @@ proc run_user_scripts {} {
 # The program's own messages are flushed line by line, and these must keep their place among them.
 fconfigure stdout -buffering line
 
-# Until the views exist.
-foreach command Kl_STLDoctor {
-  if {[info commands $command] eq ""} {proc $command args {}}
-}
-
 wm withdraw .
 readoptions
 register_menu_help
