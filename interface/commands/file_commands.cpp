@@ -18,6 +18,7 @@
 #include "mesh/io/export.h"
 #include "mesh/io/foreign_mesh.h"
 #include "mesh/meshing_parameters.h"
+#include "mesh/quality.h"
 #include "stl/io/stl_reader.h"
 #include "stl/io/stl_writer.h"
 
@@ -26,8 +27,10 @@ namespace {
 
 constexpr std::size_t shortestFileName = 4;
 
+/// Also drops what the window still shows about the old mesh.
 void ReplaceMesh(std::shared_ptr<Mesh> mesh) {
   currentMesh.Replace(std::move(mesh));
+  elementQualityClasses.Clear();
   ForgetJobOutcome();
 }
 

@@ -204,7 +204,6 @@ proc show_dialog {dialog title body} {
   if {![winfo exists $dialog]} {
     toplevel $dialog -padx 2 -pady 4
     wm withdraw $dialog
-    wm geometry $dialog +100+100
     try {
       uplevel 1 $body
     } on error {reason options} {
@@ -214,6 +213,10 @@ proc show_dialog {dialog title body} {
   }
   wm title $dialog $title
   wm withdraw $dialog
+  # Only the first time that it is shown; after that it stays where the user has put it.
+  if {[winfo width $dialog] == 1} {
+    wm geometry $dialog +100+100
+  }
   wm deiconify $dialog
   focus $dialog
 }
