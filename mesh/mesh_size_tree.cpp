@@ -55,8 +55,16 @@ void ForEachCellIn(Cells& cells, int first, const Box3d& box, Visitor& visit) {
   auto& cell = cells[first];
   if (!BoxOf(cell).Intersects(box)) return;
   visit(cell);
-  for (const int child : cell.children) {
-    if (child != 0) ForEachCellIn(cells, child, box, visit);
+
+  // Rules out most octants without fetching their cells. The margin covers the cells' rounding.
+  const double margin = 0.01 * cell.halfSize;
+  const Vec3d margins(margin, margin, margin);
+  const int lowest = cell.Octant(box.PMin() - margins);
+  const int highest = cell.Octant(box.PMax() + margins);
+  for (int octant = lowest; octant <= highest; ++octant) {
+    const bool inReach = (octant & lowest) == lowest && (octant | highest) == highest;
+    if (inReach && cell.children[octant] != 0)
+      ForEachCellIn(cells, cell.children[octant], box, visit);
   }
 }
 

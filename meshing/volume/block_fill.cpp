@@ -35,10 +35,11 @@ public:
   /// Refines the tree until it is nowhere much coarser than the front asks for, and takes the cells
   /// that lie inside and away from the front.
   Array<Point3d> InnerCells() {
+    RefineAtFaces();
     Array<Point3d> centres;
     do {
       centres = ClassifyCells();
-    } while ((RefineInnerCells(centres) || RefineAtFaces()) && !StopRequested());
+    } while (RefineInnerCells(centres));
     return centres;
   }
 
@@ -94,8 +95,7 @@ private:
     return centres;
   }
 
-  // These three return whether the tree has changed.
-
+  /// Returns whether the tree has changed, as does the next.
   bool RefineAt(const Point3d& p, double h) {
     const double before = tree.GetH(p);
     if (before <= coarseCellFactor * h || StopRequested()) return false;
@@ -111,13 +111,11 @@ private:
 
   /// A tree that was made from the edges of a geometry knows nothing of how finely its curved faces
   /// have been meshed, and may have no cell at all behind them.
-  bool RefineAtFaces() {
-    bool refined = false;
+  void RefineAtFaces() {
     for (const int face : Faces()) {
       const TriangleCorners p = Corners(face);
-      refined |= RefineAt(Center(p[0], p[1], p[2]), LongestEdge(p));
+      RefineAt(Center(p[0], p[1], p[2]), std::min(LongestEdge(p), largestH));
     }
-    return refined;
   }
 
   MeshSizeTree& tree;

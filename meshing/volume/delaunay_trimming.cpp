@@ -68,22 +68,6 @@ public:
     }
   }
 
-  /// Takes every tetrahedron at the points of a flat one, which leaves the front room to work in.
-  void RemoveFlatTets() {
-    BitArray badPoints(points.Size());
-    int count = 0;
-    for (const DelaunayTet& tet : tets) {
-      const TetCorners p = Positions(tet);
-      const Span span(p[0], p[1], p[2], p[3]);
-      if (!span.IsFlat(flatTetLimit) || HasStartPoint(tet)) continue;
-      for (const int point : tet.pnum) badPoints.Set(point);
-      ++count;
-      *debugOut << "vol = " << span.tripleProduct << " h = " << span.length << '\n';
-    }
-    RemoveTetsAt(badPoints);
-    PrintMessage(3, count, " degenerated elements removed");
-  }
-
   void FindMissingFaces() {
     for (const DelaunayTet& tet : tets) {
       for (int k = 0; k < 4; ++k) {
@@ -153,6 +137,24 @@ public:
       if (!inner.Test(i)) tets[i] = {};
     }
     tets.DeleteIf([](const DelaunayTet& tet) { return tet.IsDeleted(); });
+  }
+
+  /// Takes every tetrahedron at the points of a flat one, which leaves the front room to work in.
+  /// This comes last: the bore of a regularly meshed cylinder is full of flat tetrahedra, and they
+  /// would take most of the domain's with them.
+  void RemoveFlatTets() {
+    BitArray badPoints(points.Size());
+    int count = 0;
+    for (const DelaunayTet& tet : tets) {
+      const TetCorners p = Positions(tet);
+      const Span span(p[0], p[1], p[2], p[3]);
+      if (!span.IsFlat(flatTetLimit)) continue;
+      for (const int point : tet.pnum) badPoints.Set(point);
+      ++count;
+      *debugOut << "vol = " << span.tripleProduct << " h = " << span.length << '\n';
+    }
+    RemoveTetsAt(badPoints);
+    PrintMessage(3, count, " degenerated elements removed");
   }
 
 private:
@@ -312,9 +314,9 @@ private:
 void TrimToBoundary(DelaunayTets& fill, const Array<SurfaceElement>& boundary,
                     const Adfront3& front) {
   Trimmer trimmer(fill, boundary, front);
-  for (const auto stage :
-       {&Trimmer::RemoveFlatTets, &Trimmer::FindMissingFaces, &Trimmer::RemoveTetsAtWrongDiagonals,
-        &Trimmer::RemoveTetsAcrossMissingFaces, &Trimmer::RemoveOuterTets}) {
+  for (const auto stage : {&Trimmer::FindMissingFaces, &Trimmer::RemoveTetsAtWrongDiagonals,
+                           &Trimmer::RemoveTetsAcrossMissingFaces, &Trimmer::RemoveOuterTets,
+                           &Trimmer::RemoveFlatTets}) {
     (trimmer.*stage)();
     if (StopRequested()) {
       fill.tets.Clear();
