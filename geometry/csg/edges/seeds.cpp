@@ -9,6 +9,7 @@
 #include "geometry/csg/analysis/face_probe.h"
 #include "geometry/csg/model/csg_model.h"
 #include "mesh/mesh.h"
+#include "mesh/meshing_parameters.h"
 
 namespace kelmor {
 
@@ -53,6 +54,17 @@ IndexBitSet SurfacesWithSegments(const CsgModel& model, const Mesh& mesh) {
   IndexBitSet surfaces(model.GetNSurfaces());
   for (const Segment& segment : mesh.segments) surfaces.Add(segment.si);
   return surfaces;
+}
+
+/// Segments tell the size tree about the faces at them, and through it about their neighbours.
+/// A seed speaks for one spot only, so the curvature of its surface is entered all round.
+void RestrictSizeAround(const Surface& surface, Mesh& mesh) {
+  const double size = surface.LocalMeshSize(surface.AnyPoint(), mesh.globalH);
+  if (!meshingParameters.localh || size >= mesh.globalH) return;
+  TriangleApproximation samples;
+  surface.ApproximateByTriangles(samples, {},
+                                 2 * std::numbers::pi / (surface.CurvatureBound() * size));
+  for (const Point3d& p : samples.points) mesh.RestrictLocalH(p, size);
 }
 
 /// The ring runs counter-clockwise as seen from beyond the tip.
@@ -113,6 +125,7 @@ void SeedClosedSurfaces(const CsgModel& model, double h, Mesh& mesh) {
     surface.ProjectPoint(aside);
     std::optional<Segment> segment = FaceAt(model, number, aside);
     if (!segment) continue;
+    RestrictSizeAround(surface, mesh);
 
     const double size = std::min(mesh.GetH(p), surface.LocalMeshSize(p, h));
     Point3d q = p + size * surface.UnitNormal(p).GetNormal();
