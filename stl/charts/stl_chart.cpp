@@ -11,6 +11,8 @@ namespace kelmor {
 namespace {
 
 constexpr double projectionTolerance = 1e-6;
+// Two feet nearer than this share of a triangle's size are one place, on a side that two share.
+constexpr double sameSheetShare = 1e-4;
 constexpr int removed = -1;
 
 }  // namespace
@@ -85,17 +87,21 @@ Array<int> STLChart::CollectTrianglesInBox(const Box3d& box) const {
 }
 
 std::optional<STLSurfacePoint> STLChart::Project(const Point3d& p, const Vec3d& direction) const {
-  std::optional<STLSurfacePoint> first;
-  int firstItem = TriangleCount();
+  std::optional<STLSurfacePoint> best;
+  int bestItem = 0;
   SearchTree().SearchAlongLine(p, direction, [&](int item) {
-    if (item > firstItem) return;
     const int trig = Triangle(item + 1);
-    if (const auto foot = ProjectIntoTriangle(*surface, trig, p, direction)) {
-      first = {*foot, trig};
-      firstItem = item;
+    const auto foot = ProjectIntoTriangle(*surface, trig, p, direction);
+    if (!foot) return;
+    if (best) {
+      const double sameSheet = sameSheetShare * surface->triangles[trig].radius;
+      const bool isSamePlace = Dist2(*foot, best->point) <= sameSheet * sameSheet;
+      if (isSamePlace ? item > bestItem : Dist2(p, *foot) > Dist2(p, best->point)) return;
     }
+    best = {*foot, trig};
+    bestItem = item;
   });
-  return first;
+  return best;
 }
 
 std::optional<Point3d> ProjectIntoTriangle(const STLTopology& surface, int trig, const Point3d& p,

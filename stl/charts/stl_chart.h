@@ -45,8 +45,9 @@ public:
   /// first enlarged by 0.0001.
   Array<int> CollectTrianglesInBox(const Box3d& box) const;
 
-  /// Where the line through `p` along `direction` meets the first triangle, by position, that it
-  /// meets at all.
+  /// Where the line through `p` along `direction` meets the chart, with the first triangle there
+  /// by position. A chart that winds, as on a spring, is one to one only along its own normal; of
+  /// several places the one nearest to `p` is taken.
   std::optional<STLSurfacePoint> Project(const Point3d& p, const Vec3d& direction) const;
 
   /// The sides, other than feature edges, at which the margin and the inner triangles end.

@@ -7,9 +7,9 @@
 #include "foundation/containers/index_map.h"
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
+#include "stl/meshing/collapsed_corners.h"
 #include "stl/meshing/feature_lines.h"
 #include "stl/meshing/mesh_faces.h"
-#include "stl/meshing/shared_edges.h"
 #include "stl/meshing/surface_adapters.h"
 
 namespace kelmor {
@@ -90,12 +90,12 @@ private:
     for (int trial = 1; trial <= trialsPerCycle && !StopRequested(); ++trial) {
       const bool isLast = trial == trialsPerCycle;
       STLMeshFaces(geometry, mesh, trial, isLast ? ChartLimits::Ignore : ChartLimits::Respect);
-      SplitSharedEdges(geometry, mesh);
+      OpenCollapsedCorners(geometry, mesh);
       if (!HasHoles() || StopRequested()) return;
       MarkHoles();
       MeshOptimizeSTLSurface optimizer(geometry);
       RunPasses(optimizer, mesh, "sm");
-      SplitSharedEdges(geometry, mesh);
+      OpenCollapsedCorners(geometry, mesh);
       if (isLast) return;
 
       mesh.RemoveElementsAtOpenSegments();
@@ -211,7 +211,7 @@ void OptimizeSTLSurface(STLGeometry& geometry, Mesh& mesh, const MeshingParamete
   for (int step = 1; step <= parameters.optsteps2d; ++step) {
     RunPasses(optimizer, mesh, parameters.optstring2d);
   }
-  SplitSharedEdges(geometry, mesh);
+  OpenCollapsedCorners(geometry, mesh);
   geometry.progress.surfaceoptimisationdone = true;
   mesh.Compress();
 }

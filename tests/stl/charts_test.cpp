@@ -61,6 +61,16 @@ TEST_F(Charts, EveryChartProjectsOneToOneAndEveryTriangleHasOne) {
   }
 }
 
+TEST_F(Charts, ASlantedProjectionStaysOnTheNearestSheet) {
+  const STLFacet facet = Facet({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  STLChart chart(Load(Joined({facet}, Moved({facet}, 1, {1, 0, 5}))));
+  chart.AddInnerTriangle(1);
+  chart.AddOuterTriangle(2);
+  const Vec3d slanted = Vec3d(1, 0, 5).Normalized();
+  EXPECT_EQ(chart.Project({0.2, 0.2, 0.1}, slanted).value().trig, 1);
+  EXPECT_EQ(chart.Project({1.2, 0.2, 4.9}, slanted).value().trig, 2);
+}
+
 TEST_F(Charts, ATipAndASmoothBodyGetEdgesToStartFrom) {
   Analyse(ConeFacets(30, 2));
   const int tip = geometry->GetPointNum({0, 0, 2});

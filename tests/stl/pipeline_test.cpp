@@ -18,9 +18,6 @@ Facets WithTJoint(Facets facets) {
   return Joined(facets, {Facet(a, middle, c), Facet(b, c, middle)});
 }
 
-/// A flat square base under a low roof: only two lines meet at each corner.
-Facets Cushion() { return ConeFacets(4, 0.1); }
-
 struct Body {
   const char* name;
   std::function<Facets()> facets;
@@ -41,7 +38,6 @@ const std::vector<Body> bodies{
     {"Torus", [] { return FacetsOf(TorusSurface(16)); }, 0.3, 0.1},
     {"RodOfThinTriangles", [] { return CylinderFacets(120, 4); }, 0.5, 0.05},
     {"ConeWithALargeFan", [] { return ConeFacets(150, 2); }, 0.4, 0.05},
-    {"Cushion", Cushion, 0.3, 0.1},
     {"LensWithinOneElement", [] { return ConeFacets(20, 0.1); }, 1000, 0.7},
     {"TJoint", [] { return WithTJoint(ConeFacets(5, 2)); }, 0.5, 1e-9},
     {"SmallAndFarAway",
@@ -142,6 +138,19 @@ TEST_F(STLPipeline, SplitSegmentsStayOnTheirLineAndKnowTheirTriangles) {
     const Point3d& p = mesh.points[segment.p2];
     EXPECT_EQ(triangle.facenum, segment.si);
     EXPECT_LT(Dist(p, triangle.NearestPoint(geometry->points, p)), 1e-9);
+  }
+}
+
+TEST_F(STLPipeline, CornersThatCollapseAreOpened) {
+  // Sizes at which the faces of a low roof have the same edge as its base, or lie in the base.
+  for (const int corners : {3, 4, 5}) {
+    for (const double meshsize : {1000.0, 0.9, 0.6, 0.45}) {
+      meshingParameters.meshsize = meshsize;
+      Load(ConeFacets(corners, 0.1));
+      ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done) << corners << " corners at " << meshsize;
+      EXPECT_THAT(*slot.Get(), IsValidVolumeMesh());
+      EXPECT_GT(MinDihedralAngle(*slot.Get()), 0.1);
+    }
   }
 }
 

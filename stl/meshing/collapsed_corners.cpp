@@ -1,4 +1,4 @@
-#include "stl/meshing/shared_edges.h"
+#include "stl/meshing/collapsed_corners.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,13 +10,16 @@ namespace kelmor {
 namespace {
 
 class EdgeSplitter {
- public:
+public:
   EdgeSplitter(const STLGeometry& geometry, Mesh& surfaceMesh)
       : mesh(surfaceMesh), chart(geometry, geometry.atlas) {}
 
   void SplitAll() {
     CollectEdgesBetweenLinePoints();
     for (const auto& [edge, uses] : usesOfEdge) {
+      if (uses.isSegment && IsFolded(uses)) {
+        for (const int element : {uses.elements[0], uses.elements[1]}) SplitInnerSides(element);
+      }
       if (uses.elements.size() <= 2) continue;
       // The two elements at a segment must stay.
       const std::size_t pairs = uses.elements.size() / 2 - (uses.isSegment ? 1 : 0);
@@ -24,7 +27,7 @@ class EdgeSplitter {
     }
   }
 
- private:
+private:
   struct Uses {
     bool isSegment = false;
     std::vector<int> elements;
@@ -47,6 +50,23 @@ class EdgeSplitter {
     }
   }
 
+  bool IsFolded(const Uses& uses) const {
+    constexpr double foldedCos = -0.999999;
+    const auto normal = [&](int i) {
+      return mesh.surfaceElements[uses.elements[i]].Normal(mesh.points);
+    };
+    return uses.elements.size() == 2 && normal(0) * normal(1) < foldedCos;
+  }
+
+  /// Splits the sides of the element that run across its face from line to line.
+  void SplitInnerSides(int number) {
+    const SurfaceElement element = mesh.surfaceElements[number];
+    for (const IndexPair side : element.Edges()) {
+      const Uses* uses = usesOfEdge.Find(side.Sorted());
+      if (uses != nullptr && !uses->isSegment) SplitFlattestPair(side, *uses);
+    }
+  }
+
   /// The corner, from 1, at which a triangle starts to run along the edge; 0 if it does not.
   int CornerAt(int number, const IndexPair& edge) const {
     const SurfaceElement& element = mesh.surfaceElements[number];
@@ -56,7 +76,8 @@ class EdgeSplitter {
     return 0;
   }
 
-  /// Of the triangles at the edge, the two of one face that are most nearly coplanar are neighbours.
+  /// Of the triangles at the edge, the two of one face that are most nearly coplanar are
+  /// neighbours.
   void SplitFlattestPair(const IndexPair& edge, const Uses& uses) {
     IndexPair flattest;
     double bestCos = -1;
@@ -116,7 +137,7 @@ class EdgeSplitter {
 
 }  // namespace
 
-void SplitSharedEdges(const STLGeometry& geometry, Mesh& mesh) {
+void OpenCollapsedCorners(const STLGeometry& geometry, Mesh& mesh) {
   EdgeSplitter(geometry, mesh).SplitAll();
 }
 
