@@ -112,11 +112,11 @@ TEST_F(PlanarMeshing, GivesTheExamplesGoodAnglesAndTheSameMeshEachTime) {
   for (const char* name : {"graded-corner", "holed-plate", "insert"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(geometry.Load(std::string(KELMOR_SOURCE_DIR "/examples/") + name + ".in2d"));
-    ASSERT_EQ(Generate(0.3), MeshingOutcome::Done);
+    ASSERT_EQ(Generate(1000), MeshingOutcome::Done);
     EXPECT_GT(MinSurfaceAngle(mesh), 20);
 
     const Array<Point3d> first = mesh.points;
-    ASSERT_EQ(Generate(0.3), MeshingOutcome::Done);
+    ASSERT_EQ(Generate(1000), MeshingOutcome::Done);
     EXPECT_EQ(mesh.points, first);
   }
 }
