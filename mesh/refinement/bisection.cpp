@@ -36,6 +36,17 @@ void DropMiddleNodes(Mesh& mesh) {
   mesh.SetNP(vertices);
 }
 
+/// Marks just the chosen elements, and returns whether there is one.
+template <typename Marked, typename Chosen>
+bool MarkWhere(Array<Marked>& list, Chosen chosen) {
+  bool any = false;
+  for (Marked& element : list) {
+    element.marked = chosen(element);
+    any = any || element.marked;
+  }
+  return any;
+}
+
 void MarkTetsFromText(Array<MarkedTet>& tets, std::string marks) {
   std::erase_if(marks, IsSpace);
   marks.resize(tets.size(), '0');
@@ -63,38 +74,62 @@ bool MarkTetsBySize(Array<MarkedTet>& tets, const Mesh& mesh) {
   double worst = 1;
   for (const MarkedTet& tet : tets) worst = std::max(worst, length(tet) / size(tet));
   const double bound = std::max(worst / 2, 1.0);
-  bool any = false;
-  for (MarkedTet& tet : tets) {
-    tet.marked = length(tet) > bound * size(tet);
-    any = any || tet.marked;
-  }
-  return any;
+  return MarkWhere(tets, [&](const MarkedTet& tet) { return length(tet) > bound * size(tet); });
+}
+
+std::array<MarkedPrism, 2> BisectMarkedPrism(const MarkedPrism& prism, int bottom, int top) {
+  const auto half = [&](int vertex) {
+    MarkedPrism child{prism.element, vertex};
+    child.element.pnum[vertex] = bottom;
+    child.element.pnum[vertex + 3] = top;
+    return child;
+  };
+  return {half(prism.Second()), half(prism.First())};
+}
+
+SurfaceElement With(SurfaceElement element, int node, SplitEdges::SurfaceNode middle) {
+  element.PNum(node) = middle.point;
+  element.GeomInfo(node) = middle.info;
+  return element;
+}
+
+std::array<MarkedTrig, 2> BisectMarkedTrig(const MarkedTrig& trig, SplitEdges::SurfaceNode middle) {
+  const auto half = [&](int vertex) {
+    return MarkedTrig{With(trig.element, vertex + 1, middle), vertex};
+  };
+  return {half(trig.Second()), half(trig.First())};
+}
+
+std::array<MarkedQuad, 2> BisectMarkedQuad(const MarkedQuad& quad, SplitEdges::SurfaceNode bottom,
+                                           SplitEdges::SurfaceNode top) {
+  return {MarkedQuad{With(With(quad.element, 2, bottom), 3, top)},
+          MarkedQuad{With(With(quad.element, 1, bottom), 4, top)}};
 }
 
 /// Cuts the marked elements, and then those that have a split edge, until there are none.
 class Closure {
 public:
-  Closure(MarkedElements& marked, SplitEdges& splitEdges) : elements(marked), edges(splitEdges) {}
+  Closure(const Mesh& target, MarkedElements& marked, SplitEdges& splitEdges)
+      : mesh(target), elements(marked), edges(splitEdges) {}
 
   void Run() {
     for (bool again = true; again;) {
       CutMarked(elements.markedTets);
       CutMarked(elements.markedPrisms);
-      again = MarkAtSplitEdges(elements.markedPrisms);
-      again |= MarkAtSplitEdges(elements.markedTets);
+      again = MarkPrismsAtSplitEdges();
+      again |= MarkTetsAtSplitEdges();
 
       // The surface may split an edge before the volume does, which must then have another look.
       again |= CutMarked(elements.markedTrigs);
       again |= CutMarked(elements.markedQuads);
-      again |= MarkAtSplitEdges(elements.markedQuads);
-      again |= MarkAtSplitEdges(elements.markedTrigs);
+      again |= MarkQuadsAtSplitEdges();
+      again |= MarkTrigsAtSplitEdges();
       again |= edges.HalveSegments();
     }
   }
 
 private:
-  // These two return whether they found an element.
-
+  /// Returns whether an element was marked.
   template <typename Marked>
   bool CutMarked(Array<Marked>& list) {
     const int count = list.Size();
@@ -107,16 +142,6 @@ private:
     return list.Size() > count;
   }
 
-  template <typename Marked>
-  bool MarkAtSplitEdges(Array<Marked>& list) const {
-    bool any = false;
-    for (Marked& element : list) {
-      element.marked = HasSplitEdge(element);
-      any = any || element.marked;
-    }
-    return any;
-  }
-
   std::array<MarkedTet, 2> Cut(const MarkedTet& tet) {
     const auto [a, b] = tet.RefinementEdge();
     return BisectMarkedTet(tet, edges.Inside(a, b));
@@ -126,34 +151,44 @@ private:
     const auto& points = prism.element.pnum;
     const int bottom = edges.Inside(points[prism.First()], points[prism.Second()]);
     const int top = edges.Inside(points[prism.First() + 3], points[prism.Second() + 3]);
-    const auto half = [&](int vertex) {
-      MarkedPrism child{prism.element, vertex};
-      child.element.pnum[vertex] = bottom;
-      child.element.pnum[vertex + 3] = top;
-      return child;
-    };
-    return {half(prism.Second()), half(prism.First())};
-  }
-
-  static SurfaceElement With(SurfaceElement element, int node, SplitEdges::SurfaceNode middle) {
-    element.PNum(node) = middle.point;
-    element.GeomInfo(node) = middle.info;
-    return element;
+    return BisectMarkedPrism(prism, bottom, top);
   }
 
   std::array<MarkedTrig, 2> Cut(const MarkedTrig& trig) {
-    const auto middle = edges.OnSurface(trig.element, trig.First() + 1, trig.Second() + 1);
-    const auto half = [&](int vertex) {
-      return MarkedTrig{With(trig.element, vertex + 1, middle), vertex};
-    };
-    return {half(trig.Second()), half(trig.First())};
+    return BisectMarkedTrig(trig,
+                            edges.OnSurface(trig.element, trig.First() + 1, trig.Second() + 1));
   }
 
   std::array<MarkedQuad, 2> Cut(const MarkedQuad& quad) {
+    const int point = edges.Inside(quad.element.PNum(1), quad.element.PNum(2));
+    *debugOut << "project point " << point << " old: " << mesh.points[point];
     const auto bottom = edges.OnSurface(quad.element, 1, 2);
-    const auto top = edges.OnSurface(quad.element, 4, 3);
-    return {MarkedQuad{With(With(quad.element, 2, bottom), 3, top)},
-            MarkedQuad{With(With(quad.element, 1, bottom), 4, top)}};
+    *debugOut << " new: " << mesh.points[point] << '\n';
+    return BisectMarkedQuad(quad, bottom, edges.OnSurface(quad.element, 4, 3));
+  }
+
+  // These return whether they marked an element.
+
+  bool MarkTetsAtSplitEdges() {
+    return MarkWhere(elements.markedTets,
+                     [&](const MarkedTet& tet) { return AnySplit(tet.points.data(), tetEdges); });
+  }
+  bool MarkPrismsAtSplitEdges() {
+    return MarkWhere(elements.markedPrisms, [&](const MarkedPrism& prism) {
+      const int* const points = prism.element.pnum.data();
+      return AnySplit(points, triangleEdges) || AnySplit(points + 3, triangleEdges);
+    });
+  }
+  bool MarkTrigsAtSplitEdges() {
+    return MarkWhere(elements.markedTrigs, [&](const MarkedTrig& trig) {
+      return AnySplit(trig.element.pnum.data(), triangleEdges);
+    });
+  }
+  bool MarkQuadsAtSplitEdges() {
+    return MarkWhere(elements.markedQuads, [&](const MarkedQuad& quad) {
+      const auto& points = quad.element.pnum;
+      return edges.Find(points[0], points[1]) != 0 || edges.Find(points[3], points[2]) != 0;
+    });
   }
 
   bool AnySplit(const int* points, std::span<const std::array<int, 2>> localEdges) const {
@@ -161,19 +196,8 @@ private:
       return edges.Find(points[edge[0] - 1], points[edge[1] - 1]) != 0;
     });
   }
-  bool HasSplitEdge(const MarkedTet& tet) const { return AnySplit(tet.points.data(), tetEdges); }
-  bool HasSplitEdge(const MarkedPrism& prism) const {
-    const int* const points = prism.element.pnum.data();
-    return AnySplit(points, triangleEdges) || AnySplit(points + 3, triangleEdges);
-  }
-  bool HasSplitEdge(const MarkedTrig& trig) const {
-    return AnySplit(trig.element.pnum.data(), triangleEdges);
-  }
-  bool HasSplitEdge(const MarkedQuad& quad) const {
-    const auto& points = quad.element.pnum;
-    return edges.Find(points[0], points[1]) != 0 || edges.Find(points[3], points[2]) != 0;
-  }
 
+  const Mesh& mesh;
   MarkedElements& elements;
   SplitEdges& edges;
 };
@@ -218,7 +242,7 @@ bool Refinement::Bisect(Mesh& mesh, const BisectionOptions& options) const {
   SplitEdges edges(mesh, *this, 5 * (count + 2));
   if (marks) MarkTetsFromText(elements.markedTets, *marks);
   if (marks || MarkTetsBySize(elements.markedTets, mesh)) {
-    Closure(elements, edges).Run();
+    Closure(mesh, elements, edges).Run();
     PrintCounts(elements, mesh);
   }
 

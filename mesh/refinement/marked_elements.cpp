@@ -171,6 +171,8 @@ MarkedTrig DefineMarkedTrig(const SurfaceElement& element, const EdgeOrder& orde
   return {element, order.OppositeLongest(element.pnum, 0, 1, 2)};
 }
 
+MarkedQuad DefineMarkedQuad(const SurfaceElement& element) { return {element}; }
+
 /// The pyramid or tetrahedron that a prism with one or two collapsed edges is.
 Element Uncollapsed(const Element& prism) {
   int collapsed = 0;
@@ -255,7 +257,7 @@ MarkedElements DefineMarkedElements(const Mesh& mesh) {
     if (element.np == 3) {
       marked.markedTrigs.Append(DefineMarkedTrig(element, order));
     } else {
-      marked.markedQuads.Append({element});
+      marked.markedQuads.Append(DefineMarkedQuad(element));
     }
   });
   *errorOut << "copied " << marked.markedTets.Size() << " tets, " << marked.markedTrigs.Size()
