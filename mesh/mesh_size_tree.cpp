@@ -5,6 +5,8 @@
 #include <limits>
 #include <numeric>
 
+#include "foundation/messages/job_status.h"
+
 namespace kelmor {
 namespace {
 
@@ -156,6 +158,9 @@ void MeshSizeTree::SetH(const Point3d& p, double h) {
   // Depth first, but not by recursion: under a small grading the chain passes through every cell.
   Apply({p, h});
   while (!pending.empty()) {
+    // No safe point, since the caller holds the mesh lock. In the window's thread the flag may be
+    // left from an earlier job.
+    if (multithread.terminate != 0 && OnWorkerThread()) return pending.clear();
     const Restriction next = pending.back();
     pending.pop_back();
     Apply(next);

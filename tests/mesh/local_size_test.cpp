@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "foundation/geometry/intersection.h"
+#include "foundation/messages/job_status.h"
 #include "mesh/mesh.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/random_geometry.h"
@@ -45,6 +46,13 @@ TEST(MeshSizeTree, TheSizeGrowsGraduallyFromARestriction) {
 TEST(MeshSizeTree, WithoutGradingARestrictionFillsTheWholeCube) {
   MeshSizeTree tree(origin, farCorner, 0);
   tree.SetH(origin, 0.03);
+  EXPECT_EQ(tree.GetH(farCorner), 0.03);
+
+  // That can take as long as meshing it, so a job must be able to stop in between.
+  const WorkerScope worker;
+  multithread.terminate = 1;
+  tree.SetH(origin, 0.01);
+  multithread.terminate = 0;
   EXPECT_EQ(tree.GetH(farCorner), 0.03);
 }
 
