@@ -221,12 +221,6 @@ Box3d Mesh::GetBox(int selector) const {
   return box.IsEmpty() ? Box3d() : box;
 }
 
-Box3d Mesh::BoxAround(std::span<const int> pointNumbers) const {
-  Box3d box = Box3d::Empty();
-  for (const int point : pointNumbers) box.AddPoint(points[point]);
-  return box;
-}
-
 void Mesh::UpdateNumVertices() {
   vertexCount = 0;
   const auto count = [this](const auto& elements) {

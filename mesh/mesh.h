@@ -58,6 +58,14 @@ struct AngleStatistics {
   int bad = 0;
 };
 
+/// The box of all nodes of a surface or volume element.
+template <typename AnyElement>
+Box3d BoxOfNodes(const AnyElement& element, const Array<Point3d>& points) {
+  Box3d box = Box3d::Empty();
+  for (const int point : element.Points()) box.AddPoint(points[point]);
+  return box;
+}
+
 /// The lock of a mesh. A copy of the mesh gets a lock of its own.
 struct MeshMutex : std::recursive_mutex {
   MeshMutex() = default;
@@ -106,13 +114,16 @@ public:
 
   /// The largest domain number of the face descriptors.
   int GetNDomains() const;
+  /// The geometry's number for the surface of a face; 0 when there is no such face.
+  int SurfaceOfFace(int face) const {
+    return faceDescriptors.InRange(face) ? faceDescriptors[face].surfnr : 0;
+  }
   bool HasOpenQuads() const;
   /// Whether the face has only three-node triangles. For face 0: whether the options ask for that.
   bool PureTrigMesh(int face) const;
   /// The box of all points, or of the first three points of the selected surface elements.
   /// The zero box when nothing is selected.
   Box3d GetBox(int selector = allPoints) const;
-  Box3d BoxAround(std::span<const int> pointNumbers) const;
 
   /// Counts the vertices: the largest point number that is a corner of an element.
   void UpdateNumVertices();
@@ -232,6 +243,8 @@ public:
 
   /// Writes the native mesh file, without the deleted records.
   [[nodiscard]] bool Save(const std::string& filename) const;
+  /// False, with an error, when that file rounds the coordinates too coarsely for some elements.
+  [[nodiscard]] bool SurvivesSaving() const;
   /// Adds the content of a native mesh file to this mesh, which is normally empty. On failure
   /// the mesh stays as it was.
   [[nodiscard]] bool Load(const std::string& filename);

@@ -115,7 +115,7 @@ BoundaryOverlap Mesh::CheckOverlappingBoundary() {
   for (const int i : surfaceElements.Indices()) {
     surfaceElements[i].overlapFlag = false;
     if (surfaceElements[i].IsDeleted()) continue;
-    const Box3d box = BoxAround(surfaceElements[i].Points());
+    const Box3d box = BoxOfNodes(surfaceElements[i], points);
     const Vec3d margin = overlapBoxMargin * (box.PMax() - box.PMin());
     tree.Insert(Box3d(box.PMin() - margin, box.PMax() + margin), i);
   }
@@ -127,7 +127,7 @@ BoundaryOverlap Mesh::CheckOverlappingBoundary() {
     SurfaceElement& element = surfaceElements[i];
     if (element.IsDeleted()) continue;
     const TriangleCorners triangle = FirstTriangle(*this, element);
-    tree.GetIntersecting(BoxAround(element.Points()), near);
+    tree.GetIntersecting(BoxOfNodes(element, points), near);
     for (const int j : near) {
       if (!IntersectTriangleTriangle(triangle, FirstTriangle(*this, surfaceElements[j]))) continue;
       result = BoundaryOverlap::Found;

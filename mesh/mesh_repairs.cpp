@@ -220,6 +220,7 @@ void Mesh::SplitSeparatedFaces() {
       surfaceElements[i].index = descriptorsOfPieces.Get(face, pieceOfElement[i]);
     }
   }
+  if (faceDescriptors.Size() > faceCount) RenewTimeStamp();
 }
 
 void Mesh::Split2Tets() {

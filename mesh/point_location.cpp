@@ -81,7 +81,7 @@ void Mesh::BuildElementSearchTree() {
 
   const auto tree = std::make_shared<BoxSearchTree>(domain);
   for (const int i : volumeElements.Indices()) {
-    if (!volumeElements[i].IsDeleted()) tree->Insert(BoxAround(volumeElements[i].Points()), i);
+    if (!volumeElements[i].IsDeleted()) tree->Insert(BoxOfNodes(volumeElements[i], points), i);
   }
   elementTree = tree;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -10,6 +11,7 @@
 
 #include "foundation/messages/messages.h"
 #include "mesh/faces_by_point.h"
+#include "mesh/planar_overlap.h"
 
 namespace kelmor {
 namespace {
@@ -20,9 +22,9 @@ bool Reject(const Parts&... parts) {
   return false;
 }
 
-Point3d CentreOf(const Mesh& mesh, std::span<const int> nodes) {
+Point3d CentreOf(const Array<Point3d>& points, std::span<const int> nodes) {
   Vec3d sum;
-  for (const int point : nodes) sum += Vec3d(mesh.points[point]);
+  for (const int point : nodes) sum += Vec3d(points[point]);
   return Point3d(sum / static_cast<double>(nodes.size()));
 }
 
@@ -52,27 +54,32 @@ bool AllNumbersExist(const Mesh& mesh) {
 }
 
 /// A quadrilateral face counts as a fan about its centre, which is the same from both sides.
-double VolumeOf(const Mesh& mesh, const Element& element) {
-  if (element.NumCorners() == 4) return element.CalcVolume(mesh.points);
-  const Point3d& apex = mesh.points[element.PNum(1)];
+double VolumeOf(const Array<Point3d>& points, const Element& element) {
+  if (element.NumCorners() == 4) return element.CalcVolume(points);
+  const Point3d& apex = points[element.PNum(1)];
   double volume = 0;
   for (int i = 1; i <= element.NumFaces(); ++i) {
     const SurfaceElement face = element.GetFace(i);
-    const Point3d centre = CentreOf(mesh, face.Corners());
+    const Point3d centre = CentreOf(points, face.Corners());
     for (const IndexPair edge : face.Edges()) {
-      volume += TetVolume(centre, mesh.points[edge.i2], mesh.points[edge.i1], apex);
+      volume += TetVolume(centre, points[edge.i2], points[edge.i1], apex);
     }
   }
   return volume;
 }
 
-double AreaOf(const Mesh& mesh, const SurfaceElement& element) {
-  const Point3d& origin = mesh.points[element.PNum(1)];
-  double area = 0;
+/// The right-hand normal, as long as the element's area.
+Vec3d AreaVectorOf(const Array<Point3d>& points, const SurfaceElement& element) {
+  const Point3d& origin = points[element.PNum(1)];
+  Vec3d area;
   for (const IndexPair edge : element.Edges()) {
-    area += Cross(mesh.points[edge.i1] - origin, mesh.points[edge.i2] - origin).z / 2;
+    area += 0.5 * Cross(points[edge.i1] - origin, points[edge.i2] - origin);
   }
   return area;
+}
+
+double AreaOf(const Array<Point3d>& points, const SurfaceElement& element) {
+  return AreaVectorOf(points, element).z;
 }
 
 template <typename AnyElement, typename Measure>
@@ -82,8 +89,8 @@ bool AllArePositive(const Mesh& mesh, const Array<AnyElement>& elements, Measure
   for (const int i : elements.Indices()) {
     if (elements[i].IsDeleted()) continue;
     hasElements = true;
-    if (const double measure = measureOf(mesh, elements[i]); !IsPositive(measure)) {
-      return Reject("element ", i, " at ", CentreOf(mesh, elements[i].Corners()), " has ",
+    if (const double measure = measureOf(mesh.points, elements[i]); !IsPositive(measure)) {
+      return Reject("element ", i, " at ", CentreOf(mesh.points, elements[i].Corners()), " has ",
                     measureName, " ", measure);
     }
   }
@@ -127,7 +134,7 @@ bool RejectSide(const Mesh& mesh, const Side& side, const char* fault) {
   for (int k = 1; k <= 4 && side.corners[k] != 0; ++k) nodes.push_back(side.corners[k]);
   return Reject(nodes.size() == 2 ? "an edge of " : "a face of ",
                 side.element < 0 ? "surface element " : "element ", std::abs(side.element), " at ",
-                CentreOf(mesh, nodes), " in domain ", side.domain, " ", fault);
+                CentreOf(mesh.points, nodes), " in domain ", side.domain, " ", fault);
 }
 
 /// Whether the sides come in opposite pairs, but for those that `mayBeAlone`.
@@ -175,8 +182,7 @@ bool EdgesMatch(const Mesh& mesh) {
       if (edge.i1 == edge.i2) continue;
       const IndexPair key = edge.Sorted();
       if (bool* const isMet = isSegmentMet.Find(key)) *isMet = true;
-      sides.push_back(
-          {{key.i1, key.i2, 0, 0}, mesh.faceDescriptors[element.index].surfnr, key != edge, i});
+      sides.push_back({{key.i1, key.i2, 0, 0}, mesh.SurfaceOfFace(element.index), key != edge, i});
     }
   }
   const auto isSegment = [&](const Side& side) {
@@ -188,18 +194,50 @@ bool EdgesMatch(const Mesh& mesh) {
     const Segment& segment = mesh.segments[i];
     if (segment.IsDeleted() || *isSegmentMet.Find(IndexPair(segment.p1, segment.p2).Sorted()))
       continue;
-    return Reject("segment ", i, " at ", CentreOf(mesh, std::array{segment.p1, segment.p2}),
+    return Reject("segment ", i, " at ", CentreOf(mesh.points, std::array{segment.p1, segment.p2}),
                   " bounds no element");
+  }
+  return true;
+}
+
+bool NoneOverlap(const Mesh& mesh) {
+  const std::optional<IndexPair> pair = FindPlanarOverlap(mesh);
+  if (!pair) return true;
+  const SurfaceElement& first = mesh.surfaceElements[pair->i1];
+  const SurfaceElement& second = mesh.surfaceElements[pair->i2];
+  return Reject("domain ", mesh.SurfaceOfFace(first.index), " overlaps domain ",
+                mesh.SurfaceOfFace(second.index), " near ", CentreOf(mesh.points, first.Corners()));
+}
+
+bool HasPositiveVolume(const Array<Point3d>& points, const Element& element) {
+  if (!IsPositive(VolumeOf(points, element))) return false;
+  for (int ip = 1; element.type == ElementType::Tet10 && ip <= element.GetNIP(); ++ip) {
+    if (!IsPositive(-element.CalcJacobianDeterminant(ip, points))) return false;
   }
   return true;
 }
 
 }  // namespace
 
+int CountElementsSpoiledBy(const Array<Point3d>& moved, const Mesh& mesh) {
+  int count = 0;
+  for (const Element& element : mesh.volumeElements) {
+    if (element.IsDeleted()) continue;
+    if (!HasPositiveVolume(moved, element) && HasPositiveVolume(mesh.points, element)) ++count;
+  }
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    if (element.IsDeleted()) continue;
+    const Vec3d before = AreaVectorOf(mesh.points, element).Normalized();
+    if (before != Vec3d() && !IsPositive(before * AreaVectorOf(moved, element))) ++count;
+  }
+  return count;
+}
+
 bool VerifyMesh(const Mesh& mesh) {
   if (!AllNumbersExist(mesh)) return false;
   if (mesh.dimension == 2) {
-    return AllArePositive(mesh, mesh.surfaceElements, AreaOf, "area") && EdgesMatch(mesh);
+    return AllArePositive(mesh, mesh.surfaceElements, AreaOf, "area") && EdgesMatch(mesh) &&
+           NoneOverlap(mesh);
   }
   return AllArePositive(mesh, mesh.volumeElements, VolumeOf, "volume") && FacesMatch(mesh);
 }

@@ -72,7 +72,6 @@ public:
     Get(i, j) = Get(i, EntrySize(i));
     --rows[i].size;
   }
-  void ClearRow(int i) { rows[i].size = 0; }
 
   /// Appends an empty row and returns its number.
   int AddRow() { return rows.Append({}); }

@@ -217,7 +217,9 @@ Reply ImportMesh(const Call& call) {
 }
 
 Reply SaveMesh(const Call& call) {
-  return Written(currentMesh.Get()->Save(call.Word(1)), call.Word(1));
+  const std::shared_ptr<Mesh> mesh = currentMesh.Get();
+  const std::string& name = call.Word(1);
+  return Written(mesh->SurvivesSaving() && mesh->Save(name), name);
 }
 
 Reply Export(const Call& call) {

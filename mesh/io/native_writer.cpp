@@ -1,19 +1,24 @@
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "foundation/messages/messages.h"
 #include "foundation/text/files.h"
 #include "foundation/text/numbers.h"
 #include "mesh/mesh.h"
+#include "mesh/validity.h"
 
 namespace kelmor {
 namespace {
 
 constexpr std::size_t intWidth = 8;
 constexpr std::size_t realWidth = 12;
+// Coordinates are written with six decimals, and so lie on a grid of this many steps to the unit.
+constexpr double gridSteps = 1e6;
 
 /// Writes lines of right-aligned fields.
 class LineWriter {
@@ -121,7 +126,23 @@ void WriteIdentifications(const Mesh& mesh, LineWriter& writer) {
   }
 }
 
+/// In whole steps of the grid, so that an element that has gone flat has exactly no volume.
+double OnGrid(double coordinate) {
+  return std::round(gridSteps * ParseReal(FormatFixed(coordinate)).value_or(coordinate));
+}
+
 }  // namespace
+
+bool Mesh::SurvivesSaving() const {
+  Array<Point3d> saved;
+  saved.Reserve(points.Size());
+  for (const Point3d& p : points) saved.Append({OnGrid(p.x), OnGrid(p.y), OnGrid(p.z)});
+  const int spoiled = CountElementsSpoiledBy(saved, *this);
+  if (spoiled == 0) return true;
+  PrintError("the six decimals of the mesh file would flatten or invert ", spoiled,
+             " elements; use a smaller unit of length, or export the mesh");
+  return false;
+}
 
 bool Mesh::Save(const std::string& filename) const {
   return WriteFile(filename, [this](std::ostream& out) {

@@ -22,7 +22,7 @@ SplitEdges::SurfaceNode SplitEdges::OnSurface(const SurfaceElement& element, int
   // A point on a geometric edge has another info on each face, so each face asks for its own.
   const Point3d& p1 = mesh.points[element.PNum(i)];
   const Point3d& p2 = mesh.points[element.PNum(j)];
-  const auto [p, info] = geometry.SurfaceMidpoint(p1, p2, SurfaceNumber(mesh, element),
+  const auto [p, info] = geometry.SurfaceMidpoint(p1, p2, mesh.SurfaceOfFace(element.index),
                                                   element.GeomInfo(i), element.GeomInfo(j));
   if (split.place == Place::Midpoint) {
     if (IsPlausibleMidpoint(p, p1, p2)) mesh.points[split.point] = p;

@@ -77,10 +77,4 @@ inline bool IsPlausibleMidpoint(const Point3d& p, const Point3d& p1, const Point
   return Dist2(p, Center(p1, p2)) <= Dist2(p1, p2);
 }
 
-/// The geometry's number for the surface of an element's face, 0 when it has no face.
-inline int SurfaceNumber(const Mesh& mesh, const SurfaceElement& element) {
-  return mesh.faceDescriptors.InRange(element.index) ? mesh.faceDescriptors[element.index].surfnr
-                                                     : 0;
-}
-
 }  // namespace kelmor

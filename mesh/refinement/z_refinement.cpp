@@ -169,7 +169,7 @@ private:
 
   void Project(int point, const SurfaceElement& quad, int i, int j) {
     Point3d p = mesh.points[point];
-    geometry.project(SurfaceNumber(mesh, quad), p);
+    geometry.project(mesh.SurfaceOfFace(quad.index), p);
     if (IsPlausibleMidpoint(p, mesh.points[quad.PNum(i)], mesh.points[quad.PNum(j)])) {
       mesh.points[point] = p;
     }

@@ -40,7 +40,8 @@ public:
   /// vanish stay in the mesh, marked deleted.
   void CombineImprove(Mesh& mesh);
   /// Replaces small groups of triangles and quadrilaterals by better ones, then compresses the
-  /// mesh, which renumbers its points and elements.
+  /// mesh, which renumbers its points and elements. For one face with a `surfaceIndex`, the old
+  /// elements stay marked deleted, and the caller compresses after its last face.
   void GenericImprove(Mesh& mesh);
   /// The pass of a letter: "m" smoothing, "s" topological and "S" metric swapping, "c" combining.
   /// Any other letter does nothing.

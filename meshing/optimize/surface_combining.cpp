@@ -49,7 +49,7 @@ EdgeCollapser::EdgeCollapser(MeshOptimize2d& optimizer, Mesh& changedMesh,
   for (const int point : patch.Points()) {
     const int face = mesh.surfaceElements[patch.ElementsAt(point).front()].index;
     optimizer.SelectChart(mesh.points[point], GeomInfoOf(point));
-    pointData.Append({optimizer.GetNormal(SurfaceOfFace(mesh, face), mesh.points[point]),
+    pointData.Append({optimizer.GetNormal(mesh.SurfaceOfFace(face), mesh.points[point]),
                       index.IsSegmentEnd(point)});
   }
 }

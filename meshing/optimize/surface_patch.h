@@ -58,9 +58,4 @@ inline int NodeOf(const SurfaceElement& element, int point) {
   return 0;
 }
 
-/// The surface number of a face; 0 for none.
-inline int SurfaceOfFace(const Mesh& mesh, int face) {
-  return mesh.faceDescriptors.InRange(face) ? mesh.faceDescriptors[face].surfnr : 0;
-}
-
 }  // namespace kelmor

@@ -142,7 +142,7 @@ bool RuleImprover::Improves(const ImprovementRule& rule, const Match& match) {
 
   const Point3d& first = mesh.points[match.points[1]];
   optimizer.SelectChart(first, match.geomInfos[1]);
-  const Vec3d normal = optimizer.GetNormal(SurfaceOfFace(mesh, face), first);
+  const Vec3d normal = optimizer.GetNormal(mesh.SurfaceOfFace(face), first);
   double newBadness = 0;
   for (const SurfaceElement& pattern : rule.newElements) {
     newBadness += Instantiate(pattern, match).CalcJacobianBadnessProjected(mesh.points, normal);
@@ -215,8 +215,11 @@ bool MeshOptimize2d::ImproveByRules(Mesh& mesh, SurfaceIndex& index, std::span<c
       changed |= improver.Sweep(rules[i], improvementCounts[i]);
     }
   }
-  mesh.Compress();
-  index.Rebuild();
+  const bool inLoopOverFaces = faceIndex != 0 && surfaceIndex != nullptr;
+  if (!inLoopOverFaces) {
+    mesh.Compress();
+    index.Rebuild();
+  }
 
   int number = 0;
   for (const ImprovementCounts& counts : improvementCounts) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
@@ -15,12 +16,27 @@ namespace {
 constexpr BfgsOptions fewSteps{
     .lineSearchLimit = 8, .iterationLimit = 5, .typicalValue = 1, .typicalCoordinate = 1};
 constexpr double gradientTolerance = 1e-6;
+
+// The first trial step is (typical coordinate)² / (element size) long, and each further one can
+// take a factor of ten off it. Much further from the elements' size, none would land among them.
+constexpr double mostElementsPerTypicalCoordinate = 100;
+
 constexpr double sizeWithoutLocalH = 10;
 constexpr int placementTrials = 5;
 
 // A larger mesh gets one "+" for this many points in place of a dot for each.
 constexpr int mostPointsForDots = 1000;
 constexpr int pointsPerPlus = 10;
+
+BfgsOptions OptionsFor(const SurfaceSmoothingState& state) {
+  double reach2 = 0;
+  for (const Point2d& p : state.planePoints) reach2 = std::max(reach2, Dist2(p, Point2d()));
+  BfgsOptions options = fewSteps;
+  if (const double limit = mostElementsPerTypicalCoordinate * std::sqrt(reach2); limit > 0) {
+    options.typicalCoordinate = std::min(options.typicalCoordinate, limit);
+  }
+  return options;
+}
 
 class SurfaceSmoother {
 public:
@@ -57,7 +73,7 @@ void SurfaceSmoother::SmoothAll() {
 
     GatherSurroundings(points[i]);
     Vector move(2);
-    BfgsMinimize(move, objective, fewSteps, gradientTolerance);
+    BfgsMinimize(move, objective, OptionsFor(state), gradientTolerance);
     MoveOnSurface(points[i], move);
   }
 }
@@ -75,7 +91,7 @@ void SurfaceSmoother::GatherSurroundings(int point) {
   const SurfaceElement& first = mesh.surfaceElements[around.front()];
   optimizer.SelectChart(p, first.GeomInfo(NodeOf(first, point)));
 
-  state.surfaceNumber = SurfaceOfFace(mesh, mesh.surfaceElements[around.back()].index);
+  state.surfaceNumber = mesh.SurfaceOfFace(mesh.surfaceElements[around.back()].index);
   state.Reset(p, optimizer.GetNormal(state.surfaceNumber, p));
   for (const int number : around) {
     const SurfaceElement& element = mesh.surfaceElements[number];

@@ -57,7 +57,7 @@ public:
         mesh(swappedMesh),
         index(surfaceIndex),
         patch(facePatch),
-        surface(SurfaceOfFace(swappedMesh, face)),
+        surface(swappedMesh.SurfaceOfFace(face)),
         defects(facePatch.Points().Size()) {}
 
   /// Whether it swapped any.

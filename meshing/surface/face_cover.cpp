@@ -14,12 +14,6 @@ constexpr int quadDivisions = 10;
 
 }  // namespace
 
-Box3d BoxOfNodes(const SurfaceElement& element, const Array<Point3d>& points) {
-  Box3d box = Box3d::Empty();
-  for (const int point : element.Points()) box.AddPoint(points[point]);
-  return box;
-}
-
 void FaceCover::Add(int element) {
   tree.Insert(BoxOfNodes(mesh.surfaceElements[element], mesh.points), elements.Append(element));
 }

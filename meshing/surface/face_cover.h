@@ -8,9 +8,6 @@
 
 namespace kelmor {
 
-/// The box of all nodes of an element.
-Box3d BoxOfNodes(const SurfaceElement& element, const Array<Point3d>& points);
-
 /// The elements that a face has so far. The front cannot see them, so on a curved face it may
 /// come round and lay a second sheet over them; this finds that out.
 class FaceCover {

@@ -113,6 +113,19 @@ TEST_F(MeshFiles, EveryKindOfElementSurvivesSavingAndLoading) {
   }
 }
 
+TEST_F(MeshFiles, ElementsTooSmallForSixDecimalsAreReported) {
+  for (const Mesh& unit : {BoxVolumeMesh(3), BoxVolumeMesh(3, ElementType::Prism), BoxSurface(3),
+                           BoxVolumeMesh(3, ElementType::Tet10), SquareMesh(3, Cells::Quads)}) {
+    for (const double size : {1e-4, 2e-6}) {
+      Mesh small = unit;
+      for (Point3d& p : small.points) p = Point3d(5, 7, 0) + size * Vec3d(p);
+      const CapturedOutput console;
+      EXPECT_EQ(small.SurvivesSaving(), size == 1e-4);
+      EXPECT_EQ(console.Text().empty(), size == 1e-4);
+    }
+  }
+}
+
 TEST_F(MeshFiles, OlderSectionsAreReadInAnyOrder) {
   Mesh mesh;
   ASSERT_TRUE(mesh.LoadFromText(

@@ -70,6 +70,18 @@ TEST_F(Bisection, ReachesTheLocalSizeAndThenStops) {
   }
 }
 
+TEST_F(Bisection, KeepsFacesThatWereSplitSinceTheLastOne) {
+  Mesh mesh = BoxVolumeMesh(1);
+  for (SurfaceElement& element : mesh.surfaceElements) {
+    element.index = element.Normal(mesh.points).z != 0 ? 1 : 2;
+  }
+  ASSERT_TRUE(BisectAll(mesh));
+  mesh.SplitSeparatedFaces();
+  ASSERT_TRUE(BisectAll(mesh));
+  EXPECT_THAT(mesh.surfaceElements, testing::Contains(testing::Field(&SurfaceElement::index,
+                                                                     mesh.faceDescriptors.Size())));
+}
+
 TEST_F(Bisection, StartsAnewFromAMeshThatHasChanged) {
   Mesh mesh = BoxVolumeMesh(1);
   ASSERT_TRUE(BisectAll(mesh) && straight.Refine(mesh));

@@ -203,6 +203,7 @@ TEST_F(SurfacePasses, RulesRemoveAPointBetweenThreeElementsButNeverASegment) {
   Mesh mesh = original;
   for (int i = 0; i < 3; ++i) mesh.AddSurfaceElement({2, 3, 4});
   Mesh cut = mesh;
+  Mesh looped = mesh;
   optimizer.faceIndex = 1;
   const auto face = [](Mesh& improved) {
     improved.surfaceElements.DeleteIf([](const SurfaceElement& e) { return e.index != 1; });
@@ -216,6 +217,13 @@ TEST_F(SurfacePasses, RulesRemoveAPointBetweenThreeElementsButNeverASegment) {
   for (const int corner : {2, 3, 4}) AddSegment(cut, 5, corner);
   optimizer.GenericImprove(cut);
   EXPECT_EQ(face(cut), ElementsOf(original));
+
+  // In a loop over faces nothing is renumbered, and the index stays right without a new sweep.
+  SurfaceIndex index(looped);
+  optimizer.surfaceIndex = &index;
+  for (int pass = 0; pass < 2; ++pass) optimizer.GenericImprove(looped);
+  EXPECT_THAT(face(looped), UnorderedElementsAre(Nodes{1, 2, 3, 4}));
+  EXPECT_EQ(looped.points.Size(), 5);
 }
 
 }  // namespace
