@@ -1,6 +1,8 @@
 #include "geometry/planar/generate_mesh_2d.h"
 
 #include <algorithm>
+#include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "foundation/containers/index_map.h"
@@ -21,6 +23,14 @@ namespace {
 constexpr double sizeGrading = 0.3;
 constexpr std::string_view passLetters = "smcmsmcmsmcmsmcmSmcmSmcmSmcmSmcm";
 constexpr int passSweeps = 2;
+
+constexpr int mostAttempts = 6;
+// The next attempt's size along a line that stayed open is at most these shares of its length and
+// of the size that was wanted there.
+constexpr double openLineShare = 0.4;
+constexpr double formerSizeShare = 0.7;
+// A faulty outline leaves more lines open with each attempt, and each of them costs 200 trials.
+constexpr int mostOpenLines = 1000;
 /// The plane has only one geometry info.
 constexpr int planeInfo = 1;
 
@@ -91,17 +101,17 @@ Table<IndexPair> CollectOutlines(const Mesh& mesh) {
   return sound;
 }
 
-/// Derives the local size from the segments. Returns the box that the size tree covers.
-Box3d SetUpMeshSize(const SplineGeometry2d& geometry, double h, Mesh& mesh) {
+/// The box that the size tree covers.
+Box3d AnnounceBox(const SplineGeometry2d& geometry) {
   const SplineGeometry2d::Bounds bounds = geometry.GetBoundingBox();
   const Point3d pmin(bounds.pmin.x, bounds.pmin.y, -1);
   Point3d pmax(bounds.pmax.x, bounds.pmax.y, 1);
-  *messageOut << "pmin = " << pmin << ", pmax = " << pmax << '\n';
+  std::ostringstream line;
+  line << "pmin = " << pmin << ", pmax = " << pmax << '\n';
+  OutputMessage(line.str());
+
   // Off centre, so that the plane of the mesh is no face of a cell.
   pmax.z = 2;
-  mesh.SetLocalH(pmin, pmax, sizeGrading);
-  mesh.SetGlobalH(h);
-  mesh.CalcLocalH();
   return {pmin, pmax};
 }
 
@@ -118,36 +128,108 @@ Box3d SetUpMeshSize(const SplineGeometry2d& geometry, double h, Mesh& mesh) {
   return mesher.MeshSurface(mesh, mesh.globalH, domain, index);
 }
 
+/// Returns the first domain that stays open, or 0.
+int MeshDomains(Mesh& mesh, const Table<IndexPair>& outlines, const Box3d& box) {
+  SurfaceIndex index(mesh);
+  int firstOpen = 0;
+  for (const int domain : outlines.Indices()) {
+    if (outlines[domain].empty() || StopRequested()) continue;
+    PrintMessage(3, "Meshing domain ", domain);
+    if (!MeshDomain(mesh, outlines[domain], domain, box, index) && firstOpen == 0) {
+      firstOpen = domain;
+    }
+  }
+  return firstOpen;
+}
+
+/// The lines at which the fronts have stopped: those with no element on their left.
+Array<IndexPair> OpenLines(const Mesh& mesh, const Table<IndexPair>& outlines) {
+  IndexMap<IndexPair, bool> unmatched;  // the elements' edges, until they turn out to be outline
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    for (const IndexPair edge : element.Edges()) unmatched.Set(edge, true);
+  }
+  Array<IndexPair> open;
+  for (const int domain : outlines.Indices()) {
+    for (const IndexPair& line : outlines[domain]) {
+      if (bool* const isUnmatched = unmatched.Find(line)) {
+        *isUnmatched = false;
+      } else {
+        open.Append(line);
+      }
+    }
+  }
+  for (const auto& [edge, isUnmatched] : unmatched) {
+    if (isUnmatched && !unmatched.Used(edge.Reversed())) open.Append(edge.Reversed());
+  }
+  return open;
+}
+
+/// The sizes for the next attempt: those of this one, and smaller ones at the open lines.
+MeshSizeTree SizesAfterFailure(const Mesh& mesh, const Array<IndexPair>& openLines) {
+  MeshSizeTree sizes = *mesh.meshSizeTree;
+  for (const IndexPair& line : openLines) {
+    const Point3d& from = mesh.points[line.i1];
+    const Point3d& to = mesh.points[line.i2];
+    for (const Point3d& p : {from, Center(from, to), to}) {
+      sizes.SetH(p, std::min(openLineShare * Dist(from, to), formerSizeShare * mesh.GetH(p)));
+    }
+  }
+  return sizes;
+}
+
+/// Puts a mesh of all domains into the slot.
+///
+/// At first each curve is cut without regard to the others. But no rule builds on a segment that is
+/// many times longer than its neighbour, or than the domain is wide, so when a domain stays open
+/// the curves are cut again to fit the size tree.
+MeshingOutcome FillDomains(const SplineGeometry2d& geometry, MeshSlot& slot, double h) {
+  std::optional<Box3d> box;
+  std::optional<MeshSizeTree> limits;
+  for (int attempt = 1;; ++attempt) {
+    const auto fresh = std::make_shared<Mesh>();
+    Mesh& mesh = *fresh;
+    mesh.dimension = 2;
+    slot.Replace(fresh);
+
+    if (!geometry.PartitionBoundary(h, mesh, limits ? &*limits : nullptr)) {
+      return MeshingOutcome::Failed;
+    }
+    const Table<IndexPair> outlines = CollectOutlines(mesh);
+    for (const int domain : outlines.Indices()) mesh.AddFaceDescriptor({domain, 0, 0, 0});
+    if (!CheckOutlines(mesh, outlines)) return MeshingOutcome::Failed;
+
+    if (!box) box = AnnounceBox(geometry);
+    mesh.SetLocalH(box->PMin(), box->PMax(), sizeGrading);
+    if (limits) mesh.meshSizeTree = std::move(limits);
+    mesh.SetGlobalH(h);
+    mesh.CalcLocalH();
+
+    const int openDomain = MeshDomains(mesh, outlines, *box);
+    if (StopRequested()) return MeshingOutcome::Stopped;
+    if (openDomain == 0) return MeshingOutcome::Done;
+    const Array<IndexPair> openLines = OpenLines(mesh, outlines);
+    if (attempt == mostAttempts || openLines.Size() > mostOpenLines) {
+      PrintError("Domain ", openDomain, " could not be meshed");
+      return MeshingOutcome::Failed;
+    }
+    PrintMessage(2, "Domain ", openDomain, " stays open; trying again with smaller elements");
+    limits = SizesAfterFailure(mesh, openLines);
+  }
+}
+
 }  // namespace
 
 MeshingOutcome GenerateMesh2d(const SplineGeometry2d& geometry, MeshSlot& slot,
                               const MeshingParameters& parameters) {
-  const auto fresh = std::make_shared<Mesh>();
-  Mesh& mesh = *fresh;
-  mesh.dimension = 2;
-  slot.Replace(fresh);
   PrintMessage(1, "Generate Mesh from spline geometry");
+  const MeshingOutcome outcome = FillDomains(geometry, slot, parameters.meshsize);
+  if (outcome != MeshingOutcome::Done) return outcome;
 
-  if (!geometry.PartitionBoundary(parameters.meshsize, mesh)) return MeshingOutcome::Failed;
-  const Table<IndexPair> outlines = CollectOutlines(mesh);
-  for (const int domain : outlines.Indices()) mesh.AddFaceDescriptor({domain, 0, 0, 0});
-  if (!CheckOutlines(mesh, outlines)) return MeshingOutcome::Failed;
-  const Box3d box = SetUpMeshSize(geometry, parameters.meshsize, mesh);
-
-  SurfaceIndex index(mesh);
-  for (const int domain : outlines.Indices()) {
-    if (outlines[domain].empty()) continue;
-    PrintMessage(3, "Meshing domain ", domain);
-    if (MeshDomain(mesh, outlines[domain], domain, box, index)) continue;
-    if (StopRequested()) return MeshingOutcome::Stopped;
-    PrintError("Domain ", domain, " could not be meshed");
-    return MeshingOutcome::Failed;
-  }
-
-  Optimize2d(mesh);
-  mesh.Compress();
+  const std::shared_ptr<Mesh> mesh = slot.Get();
+  Optimize2d(*mesh);
+  mesh->Compress();
   if (StopRequested()) return MeshingOutcome::Stopped;
-  return VerifyMesh(mesh) ? MeshingOutcome::Done : MeshingOutcome::Failed;
+  return VerifyMesh(*mesh) ? MeshingOutcome::Done : MeshingOutcome::Failed;
 }
 
 void Optimize2d(Mesh& mesh) {

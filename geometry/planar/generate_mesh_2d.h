@@ -11,7 +11,8 @@ struct MeshingParameters;
 
 /// Puts a new planar mesh into the slot and fills it, one face per domain of the geometry, with
 /// elements no larger than `parameters.meshsize`. A domain whose boundary is open or runs the wrong
-/// way, or that the mesher cannot close, is named in an error message and fails the job.
+/// way, that overlaps another, or that the mesher cannot close even with smaller elements, is named
+/// in an error message and fails the job.
 [[nodiscard]] MeshingOutcome GenerateMesh2d(const SplineGeometry2d& geometry, MeshSlot& slot,
                                             const MeshingParameters& parameters);
 

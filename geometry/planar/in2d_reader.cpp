@@ -87,6 +87,12 @@ std::unique_ptr<splinesegment> ReadShape(TextReader& in, const Array<SplinePoint
   return true;
 }
 
+[[nodiscard]] bool LoadSplineGeometry2d(TextReader& in, SplineGeometry2d& geometry) {
+  in.Word();
+  return ReadFactor(in, geometry.grading, "grading") && ReadPoints(in, geometry.points) &&
+         ReadCurves(in, geometry);
+}
+
 }  // namespace
 
 bool SplineGeometry2d::Load(const std::string& fileName) {
@@ -97,11 +103,7 @@ bool SplineGeometry2d::Load(const std::string& fileName) {
 bool SplineGeometry2d::Parse(std::string content, const std::string& fileName) {
   TextReader in(fileName, std::move(content));
   SplineGeometry2d read;
-  in.Word();
-  if (!ReadFactor(in, read.grading, "grading") || !ReadPoints(in, read.points) ||
-      !ReadCurves(in, read)) {
-    return false;
-  }
+  if (!LoadSplineGeometry2d(in, read)) return false;
   *this = std::move(read);
 
   for (const int i : splines.Indices()) {

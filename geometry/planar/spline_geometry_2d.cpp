@@ -19,7 +19,34 @@ constexpr int maxBoundarySegments = 1'000'000;
 constexpr double mergeDistance = 1e-4;
 constexpr double mergeShareOfShortestSegment = 0.1;
 
+// Nodes that are closer than this share of the merging distance differ only by rounding.
+constexpr double coincidentShareOfTolerance = 1e-6;
+
+// A cell of the size tree is between half as long and as long as the size that is wanted in it.
+constexpr double mostCellsPerSegment = 2;
+
 using CurvePartition = std::vector<CurveNode>;
+
+Point3d InPlane(const Point2d& p) { return {p.x, p.y, 0}; }
+
+/// Halves the pieces until they keep the limits. Nothing when that makes more than `maxPieces`.
+std::optional<CurvePartition> Subdivide(const splinesegment& curve, const CurvePartition& nodes,
+                                        const MeshSizeTree& limits, int maxPieces) {
+  CurvePartition done{nodes.front()};
+  CurvePartition ahead(nodes.rbegin(), nodes.rend() - 1);
+  while (!ahead.empty()) {
+    if (std::ssize(done) + std::ssize(ahead) - 1 > maxPieces) return std::nullopt;
+    const Box3d piece(InPlane(done.back().position), InPlane(ahead.back().position));
+    if (piece.Diameter() > mostCellsPerSegment * limits.GetMinH(piece.PMin(), piece.PMax())) {
+      const double middle = (done.back().parameter + ahead.back().parameter) / 2;
+      ahead.push_back({curve.GetChordPoint(middle), middle});
+    } else {
+      done.push_back(ahead.back());
+      ahead.pop_back();
+    }
+  }
+  return done;
+}
 
 double MergeTolerance(const Array<CurvePartition>& partitions) {
   double tolerance = mergeDistance;
@@ -32,18 +59,37 @@ double MergeTolerance(const Array<CurvePartition>& partitions) {
   return tolerance;
 }
 
+/// Whether two curves start or end together, but not both.
+bool FormCorner(const CurvePartition& a, const CurvePartition& b, double tolerance) {
+  const auto isEndOfB = [&](const CurveNode& node) {
+    return Dist(node.position, b.front().position) < tolerance ||
+           Dist(node.position, b.back().position) < tolerance;
+  };
+  return isEndOfB(a.front()) != isEndOfB(a.back());
+}
+
 /// Adds the distinct positions of the nodes to the mesh, and returns the mesh point of each node.
+///
+/// The flanks of a crack or a cusp come arbitrarily close near their corner. Nodes within them
+/// merge only when they coincide, or the tip would be welded shut.
 std::vector<int> AddMergedPoints(const Array<CurvePartition>& partitions, double tolerance,
                                  Mesh& mesh) {
   PointGrid grid(tolerance / mergeShareOfShortestSegment);
+  Array<const CurvePartition*> curveThrough;  // per mesh point; null at the end of a curve
   std::vector<int> numbers;
   for (const CurvePartition& nodes : partitions) {
     for (const CurveNode& node : nodes) {
-      const Point3d p(node.position.x, node.position.y, 0);
+      const Point3d p = InPlane(node.position);
+      const bool isEnd = &node == &nodes.front() || &node == &nodes.back();
       int number = grid.FindLast(p, tolerance);
+      if (number != 0 && !isEnd && curveThrough[number] != nullptr &&
+          FormCorner(nodes, *curveThrough[number], tolerance)) {
+        number = grid.FindLast(p, coincidentShareOfTolerance * tolerance);
+      }
       if (number == 0) {
         number = mesh.AddPoint(p);
         grid.Insert(p, number);
+        curveThrough.Append(isEnd ? nullptr : &nodes);
       }
       numbers.push_back(number);
     }
@@ -65,11 +111,12 @@ SplineGeometry2d::Bounds SplineGeometry2d::GetBoundingBox() const {
   return bounds;
 }
 
-bool SplineGeometry2d::PartitionBoundary(double h, Mesh& mesh) const {
+bool SplineGeometry2d::PartitionBoundary(double h, Mesh& mesh, const MeshSizeTree* limits) const {
   Array<CurvePartition> partitions;
   int room = maxBoundarySegments;
   for (const auto& spline : splines) {
     std::optional<CurvePartition> nodes = spline->Partition(h, grading, room);
+    if (nodes && limits != nullptr) nodes = Subdivide(*spline, *nodes, *limits, room);
     if (!nodes) {
       PrintError("The mesh size ", h, " is too small for this geometry");
       return false;

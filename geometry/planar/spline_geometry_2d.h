@@ -8,6 +8,7 @@
 namespace kelmor {
 
 class Mesh;
+class MeshSizeTree;
 
 /// Planar domains, bounded by lines, splines and circle arcs between numbered points.
 class SplineGeometry2d {
@@ -29,7 +30,10 @@ public:
   /// Adds the points and then the segments of the boundary to an empty mesh, for the global size
   /// h. Segment ends that coincide share a point. False, with an error message, when the boundary
   /// would have more segments than can be meshed.
-  [[nodiscard]] bool PartitionBoundary(double h, Mesh& mesh) const;
+  ///
+  /// With `limits`, a segment is then halved until it is not much longer than the cells it meets.
+  [[nodiscard]] bool PartitionBoundary(double h, Mesh& mesh,
+                                       const MeshSizeTree* limits = nullptr) const;
 
   Array<SplinePoint2d> points;
   /// A mesh segment's edge number is its curve's number here.

@@ -80,6 +80,12 @@ Array<Point2d> splinesegment::GetPoints(int n) const {
   return points;
 }
 
+Point2d splinesegment::GetChordPoint(double t) const {
+  const int before = std::min(static_cast<int>(t * chordCount), chordCount - 1);
+  const Point2d from = ChordEnd(*this, before);
+  return from + (t * chordCount - before) * (ChordEnd(*this, before + 1) - from);
+}
+
 std::optional<std::vector<CurveNode>> splinesegment::Partition(double h, double grading,
                                                                int maxPieces) const {
   const std::optional<std::vector<double>> cuts = CutLengths(*this, h, grading, maxPieces);

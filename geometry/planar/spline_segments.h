@@ -40,6 +40,9 @@ public:
   /// n points, evenly spaced in the parameter, from the start to the end.
   Array<Point2d> GetPoints(int n) const;
 
+  /// The point at parameter t of the polygon of 100 chords.
+  Point2d GetChordPoint(double t) const;
+
   /// Cuts the curve into pieces of size h / `refinement` at most. Away from a refined end the size
   /// grows by the distance divided by `grading`. The nodes, both ends included, lie on the polygon
   /// of 100 chords. Nothing when there would be more than `maxPieces`.

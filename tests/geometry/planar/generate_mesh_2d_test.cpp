@@ -132,6 +132,49 @@ TEST_F(PlanarMeshing, WorksAtAnyScaleAndWithUnusedDomainNumbers) {
   }
 }
 
+TEST_F(PlanarMeshing, SmoothsSmallElementsAsWellAsLargeOnes) {
+  meshingParameters.quad = true;
+  std::vector<double> angles;
+  for (const double radius : {1.0, 1e-5}) {
+    RandomGeometry random(1);
+    geometry = {};
+    AddRandomStar(geometry, random, radius, 1, 0);
+    ASSERT_EQ(Generate(0.2 * radius), MeshingOutcome::Done);
+    angles.push_back(MinSurfaceAngle(mesh));
+  }
+  EXPECT_GT(angles[1], 0.6 * angles[0]);
+}
+
+TEST_F(PlanarMeshing, CutsTheBoundaryFinerWhereNoRuleFits) {
+  const struct {
+    const char* name;
+    std::vector<SplinePoint2d> corners;
+    double area;
+  } cases[] = {
+      {"tiny chamfer", {{0, 0}, {3, 0}, {3, 1.999}, {2.999, 2}, {0, 2}}, 6 - 0.5e-6},
+      {"thin strip", {{0, 0}, {10, 0}, {10, 0.05}, {0, 0.05}}, 0.5},
+      {"sharp wedge", {{0, 0}, {4, 0}, {4, 0.2}}, 0.4},
+  };
+  for (const bool quad : {false, true}) {
+    meshingParameters.quad = quad;
+    for (const auto& [name, corners, area] : cases) {
+      SCOPED_TRACE(name);
+      geometry = {};
+      AddLoop(geometry, corners, 1, 0);
+      ASSERT_EQ(Generate(1000), MeshingOutcome::Done);
+      EXPECT_THAT(mesh, IsValidPlanarMesh());
+      EXPECT_NEAR(Area(mesh), area, 1e-12);
+    }
+  }
+}
+
+TEST_F(PlanarMeshing, LeavesACrackOpenUpToItsTip) {
+  AddLoop(geometry, {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 1.002}, {1, 1, 100}, {0, 0.998}}, 1, 0);
+  ASSERT_EQ(Generate(0.5), MeshingOutcome::Done);
+  EXPECT_THAT(mesh, IsValidPlanarMesh());
+  EXPECT_NEAR(Area(mesh), 3.998, 1e-12);
+}
+
 TEST_F(PlanarMeshing, KeepsACurveInsideADomain) {
   ASSERT_TRUE(
       geometry.Parse("x 3 6  0 0 1  1 0 1  1 1 1  0 1 1  0.2 0.3 1  0.8 0.6 1 "
@@ -170,6 +213,31 @@ TEST_F(PlanarMeshing, NamesTheDomainThatItCannotMesh) {
   AddLoop(geometry, Square(0, 2), 1, 0);
   AddLoop(geometry, Square(3, 1), 0, 1);
   expectFailure(0.6, "Domain 1 could not be meshed");
+}
+
+TEST_F(PlanarMeshing, DomainsMayTouchButNotOverlap) {
+  const struct {
+    std::vector<SplinePoint2d> secondLoop;
+    bool overlaps;
+  } cases[] = {
+      {{{0.45, 0.45}, {0.46, 0.45}, {0.46, 0.46}}, true},  // within one element
+      {Square(0.99, 1), true},
+      {Square(0, 1), true},
+      {Square(1, 1), false},
+      {Square(1, 0.77), false},  // along a side that the two divide differently
+  };
+  for (const bool quad : {false, true}) {
+    meshingParameters.quad = quad;
+    for (const auto& [secondLoop, overlaps] : cases) {
+      SCOPED_TRACE(secondLoop[1].Position());
+      geometry = {};
+      AddLoop(geometry, Square(0, 1), 1, 0);
+      AddLoop(geometry, secondLoop, 2, 0);
+      const CapturedOutput console;
+      EXPECT_EQ(Generate(0.3), overlaps ? MeshingOutcome::Failed : MeshingOutcome::Done);
+      EXPECT_EQ(console.Text().find(" overlaps domain ") != std::string::npos, overlaps);
+    }
+  }
 }
 
 TEST_F(PlanarMeshing, AStopIsNoError) {
