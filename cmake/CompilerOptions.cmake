@@ -17,4 +17,6 @@ if(KELMOR_SANITIZERS)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${KELMOR_SANITIZERS})
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
+  # Instrumented code misleads this analysis, even in <regex>. The release build keeps it.
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endif()
