@@ -86,8 +86,9 @@ void Mesh::RestrictLocalHAt(SizeSelection kind, int number, double h) {
   switch (kind) {
     case SizeSelection::Face:
       for (const int i : surfaceElements.Indices()) {
-        if (surfaceElements[i].index == number)
+        if (surfaceElements[i].index == number) {
           RestrictLocalHAt(SizeSelection::SurfaceElement, i, h);
+        }
       }
       break;
     case SizeSelection::Edge:
@@ -148,8 +149,9 @@ void Mesh::CalcLocalHFromSurfaceCurvature(double factor) {
   constexpr int onSegment = -1;
   IndexMap<IndexPair, int> firstElementAt;
   for (const Segment& segment : segments) {
-    if (!segment.IsDeleted())
+    if (!segment.IsDeleted()) {
       firstElementAt[IndexPair(segment.p1, segment.p2).Sorted()] = onSegment;
+    }
   }
 
   for (const int i : surfaceElements.Indices()) {

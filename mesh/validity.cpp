@@ -192,8 +192,9 @@ bool EdgesMatch(const Mesh& mesh) {
 
   for (const int i : mesh.segments.Indices()) {
     const Segment& segment = mesh.segments[i];
-    if (segment.IsDeleted() || *isSegmentMet.Find(IndexPair(segment.p1, segment.p2).Sorted()))
+    if (segment.IsDeleted() || *isSegmentMet.Find(IndexPair(segment.p1, segment.p2).Sorted())) {
       continue;
+    }
     return Reject("segment ", i, " at ", CentreOf(mesh.points, std::array{segment.p1, segment.p2}),
                   " bounds no element");
   }

@@ -42,8 +42,9 @@ private:
     if (keyword == "edgesegments") return ReadSegments(Infos::None);
     if (keyword == "edgesegmentsgi") return ReadSegments(Infos::OfPoints);
     if (keyword == "edgesegmentsgi2") return ReadSegments(Infos::OfPointsAndEdges);
-    if (keyword == "identifications")
+    if (keyword == "identifications") {
       return draft.ReadList([this] { return ReadIdentification(); });
+    }
     if (keyword == "points") {
       hasPoints = true;
       return draft.ReadList([this] { return draft.ReadPoint(); });

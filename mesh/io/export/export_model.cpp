@@ -55,8 +55,9 @@ ExportModel::ExportModel(const Mesh& source, Orientation orientation)
     if (!element.IsDeleted()) volume.push_back(VolumeCell(element, orientation.mirrorVolume));
   }
   for (const SurfaceElement& element : mesh.surfaceElements) {
-    if (!element.IsDeleted())
+    if (!element.IsDeleted()) {
       surface.push_back(SurfaceCell(mesh, element, orientation.mirrorSurface));
+    }
   }
   for (const Segment& segment : mesh.segments) {
     if (segment.IsDeleted()) continue;

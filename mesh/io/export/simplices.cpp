@@ -39,8 +39,9 @@ SurfaceElement Piece(const SurfaceElement& parent, const std::array<int, 3>& loc
 bool CutTet(const Element& tet, const Array<Point3d>& points, Array<Element>& pieces) {
   const auto smallest = [&](const auto& cut) {
     double volume = std::numeric_limits<double>::infinity();
-    for (const LocalTet& local : cut)
+    for (const LocalTet& local : cut) {
       volume = std::min(volume, Piece(tet, local).CalcVolume(points));
+    }
     return volume;
   };
   const auto& best =

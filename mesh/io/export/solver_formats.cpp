@@ -35,8 +35,9 @@ ExportCell WithMiddleNodesRoundTheBase(ExportCell cell, int dimension) {
 std::map<std::pair<int, int>, std::vector<int>> Blocks(const ExportModel& model) {
   std::map<std::pair<int, int>, std::vector<int>> blocks;
   int number = 0;
-  for (const ExportCell& cell : model.Elements())
+  for (const ExportCell& cell : model.Elements()) {
     blocks[{cell.label, cell.count}].push_back(++number);
+  }
   return blocks;
 }
 
