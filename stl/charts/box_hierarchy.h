@@ -11,7 +11,7 @@
 
 namespace kelmor {
 
-/// A balanced tree over a fixed set of boxes, for the questions that a range query answers badly:
+/// A tree over a fixed set of boxes, for the questions that a range query answers badly:
 /// what a line passes through, and what is nearest to a point. Items are positions, from 0, in the
 /// list of boxes. A search may also visit items whose own box it would have refused.
 class BoxHierarchy {
@@ -48,6 +48,8 @@ private:
     int end = 0;
   };
 
+  struct Centre;
+
   class Line {
   public:
     Line(const Point3d& p, const Vec3d& direction)
@@ -73,7 +75,8 @@ private:
     Vec3d inverse;
   };
 
-  int Build(std::span<const Box3d> boxes, std::span<const Point3d> centres, int begin, int end);
+  int Build(std::span<const Box3d> boxes, std::span<Centre> centres, int begin, int end);
+  static int Divide(std::span<Centre> centres);
 
   static double SqrDistance(const Box3d& box, const Point3d& p) {
     Point3d nearest = p;

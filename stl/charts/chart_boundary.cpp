@@ -6,10 +6,6 @@
 namespace kelmor {
 namespace {
 
-Box3d FlatBox(const Line2d& line) {
-  return {Point3d(line.p1.x, line.p1.y, 0), Point3d(line.p2.x, line.p2.y, 0)};
-}
-
 // Segments that only touch, at or near an end of either, do not cross.
 bool IsWellInside(double lambda) { return lambda > 0.001 && lambda < 0.999; }
 
@@ -38,12 +34,7 @@ void STLChartBoundary::Start(const STLChart& growing) {
   chart = &growing;
   ++chartCount;
   segments.Clear();
-  Box3d domain = Box3d::Empty();
-  for (int corner = 1; corner <= 8; ++corner) {
-    const Point2d q = chart->PlaneCoordinates(surface.boundingbox.GetCorner(corner));
-    domain.AddPoint({q.x, q.y, 0});
-  }
-  tree.emplace(domain);
+  outline.Clear();
 }
 
 Line2d STLChartBoundary::InPlane(int point1, int point2) const {
@@ -56,18 +47,18 @@ void STLChartBoundary::AddTriangleEdges(int trig) {
     if (IsSmoothEdge(side.edge)) continue;
     Entry& entry = entries[side.edge];
     if (entry.chart == chartCount) {
-      tree->Remove(entry.segment);
+      outline.Remove(entry.segment);
     } else {
-      entry = {chartCount, segments.Append(InPlane(side.from, side.to))};
-      tree->Insert(FlatBox(segments.Last()), entry.segment);
+      const Line2d line = InPlane(side.from, side.to);
+      segments.Append(line);
+      entry = {chartCount, outline.Add(line.p1, line.p2)};
     }
   }
 }
 
 bool STLChartBoundary::IsFreeSegment(const STLSide& side) const {
   const Line2d line = InPlane(side.from, side.to);
-  const Box3d box = FlatBox(line);
-  return !tree->AnyIntersecting(box.PMin(), box.PMax(), [&](int segment) {
+  return !outline.AnyIntersecting(line.p1, line.p2, [&](int segment) {
     const auto crossing = CrossPointBarycentric(line, segments[segment]);
     return crossing && IsWellInside(crossing->lambda1) && IsWellInside(crossing->lambda2);
   });

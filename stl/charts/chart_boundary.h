@@ -1,10 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include "foundation/containers/array.h"
 #include "foundation/geometry/line2d.h"
-#include "foundation/search/search_tree.h"
+#include "stl/charts/rectangle_pyramid.h"
 #include "stl/charts/stl_chart.h"
 #include "stl/edges/feature_edges.h"
 
@@ -39,11 +37,11 @@ private:
   /// An edge's part in an outline.
   struct Entry {
     int chart = 0;    ///< The last chart that had it.
-    int segment = 0;  ///< Its number in `segments` and `tree`.
+    int segment = 0;  ///< Its number in `segments` and `outline`.
   };
   Array<Entry> entries;
   Array<Line2d> segments;
-  std::optional<BoxSearchTree> tree;  ///< The segments that are still part of the outline.
+  RectanglePyramid outline;  ///< Around the segments that are still part of it.
 };
 
 }  // namespace kelmor

@@ -23,7 +23,10 @@ void ChartDistance::RestrictByChartDistance(int chart, double h, double factor, 
   const double elementsAcross = stlOptions.resthchartdistfac * factor;
   const PointCloud outer(SamplePoints(limits.outerlimit));
   for (const Point3d& p : SamplePoints(limits.innerlimit)) {
-    const std::optional<double> width = outer.DistanceInBox(p, mesh.GetH(p) * elementsAcross);
+    // A margin that leaves room for the size that the tree already has restricts nothing.
+    const double present = mesh.meshSizeTree ? std::min(mesh.meshSizeTree->GetH(p), h) : h;
+    const std::optional<double> width =
+        outer.DistanceInBox(p, mesh.GetH(p) * elementsAcross, present * elementsAcross);
     if (!width || *width == 0) continue;
     const double size = std::max(*width / elementsAcross, leastSize);
     if (size < h) mesh.RestrictLocalH(p, size);

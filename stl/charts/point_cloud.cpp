@@ -19,15 +19,16 @@ bool PointCloud::ComesWithin(const Point3d& p, double distance) const {
   return found;
 }
 
-std::optional<double> PointCloud::DistanceInBox(const Point3d& p, double reach) const {
+std::optional<double> PointCloud::DistanceInBox(const Point3d& p, double reach,
+                                                double limit) const {
   Box3d box(p);
   box.Increase(reach);
-  const double beyondCorners2 = 4 * reach * reach;
-  double nearest2 = beyondCorners2;
+  const double radius = std::min(limit, 2 * reach);
+  double nearest2 = radius * radius;
   tree.SearchNear(p, nearest2, [&](int item) {
     if (box.Contains(points[item])) nearest2 = std::min(nearest2, Dist2(p, points[item]));
   });
-  if (nearest2 == beyondCorners2) return std::nullopt;
+  if (nearest2 == radius * radius) return std::nullopt;
   return std::sqrt(nearest2);
 }
 

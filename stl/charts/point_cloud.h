@@ -14,8 +14,9 @@ public:
 
   /// Whether some point is closer to `p` than `distance`.
   bool ComesWithin(const Point3d& p, double distance) const;
-  /// The distance of the nearest among the points within `reach` of `p` in each coordinate.
-  std::optional<double> DistanceInBox(const Point3d& p, double reach) const;
+  /// The distance of the nearest among the points within `reach` of `p` in each coordinate, if it
+  /// is below `limit`.
+  std::optional<double> DistanceInBox(const Point3d& p, double reach, double limit) const;
 
 private:
   std::vector<Point3d> points;

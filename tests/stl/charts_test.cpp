@@ -3,6 +3,7 @@
 
 #include "stl/charts/mesh_size.h"
 #include "stl/charts/point_cloud.h"
+#include "stl/charts/rectangle_pyramid.h"
 #include "tests/stl/stl_test.h"
 #include "tests/support/random_geometry.h"
 
@@ -154,8 +155,38 @@ TEST(PointCloud, AgreesWithASweepOfAllPoints) {
     for (const Point3d& q : points) {
       if (box.Contains(q)) nearest = std::min(nearest, Dist(p, q));
     }
-    EXPECT_EQ(cloud.DistanceInBox(p, reach).value_or(9), nearest);
+    EXPECT_EQ(cloud.DistanceInBox(p, reach, 1).value_or(9), nearest);
+    EXPECT_EQ(cloud.DistanceInBox(p, reach, 0.05).value_or(9), nearest < 0.05 ? nearest : 9);
     EXPECT_EQ(cloud.ComesWithin(p, reach), nearest < reach);
+  }
+}
+
+TEST(RectanglePyramid, AgreesWithASweepWhileRectanglesComeAndGo) {
+  RandomGeometry random;
+  RectanglePyramid pyramid;
+  for (const int count : {600, 70}) {
+    pyramid.Clear();
+    Array<Box3d> boxes;
+    for (int number = 1; number <= count; ++number) {
+      const Point3d p = random.Point(0, 1);
+      const Point3d q = p + random.Vec(-0.2, 0.2);
+      const Box3d box(Point3d(p.x, p.y, 0), Point3d(q.x, q.y, 0));
+      std::vector<int> expected;
+      for (const int i : boxes.Indices()) {
+        if (!boxes[i].IsEmpty() && boxes[i].Intersects(box)) expected.push_back(i);
+      }
+      std::vector<int> found;
+      pyramid.AnyIntersecting({p.x, p.y}, {q.x, q.y}, [&](int i) {
+        found.push_back(i);
+        return false;
+      });
+      ASSERT_EQ(found, expected);
+
+      ASSERT_EQ(pyramid.Add({p.x, p.y}, {q.x, q.y}), boxes.Append(box));
+      if (number % 50 == 0) continue;
+      pyramid.Remove(number / 2 + 1);
+      boxes[number / 2 + 1] = Box3d::Empty();
+    }
   }
 }
 
