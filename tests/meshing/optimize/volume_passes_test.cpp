@@ -74,9 +74,15 @@ Mesh Shaken(Mesh mesh, unsigned seed) {
   RandomGeometry random(seed);
   mesh.BuildSurfaceTables();
   for (const int i : mesh.points.Indices()) {
+    const auto pinsPoint = [i](const Element& e) {
+      return !e.IsTet() && std::ranges::count(e.Points(), i) != 0;
+    };
     if (mesh.pointTypes[i] != PointType::Inner) continue;
+    if (std::ranges::any_of(mesh.volumeElements, pinsPoint)) continue;
     const Point3d start = mesh.points[i];
-    const auto isInverted = [&](const Element& e) { return e.CalcVolume(mesh.points) < 1e-9; };
+    const auto isInverted = [&](const Element& e) {
+      return e.IsTet() && e.CalcVolume(mesh.points) < 1e-9;
+    };
     Vec3d step = random.Vec();
     do {
       mesh.points[i] = start + (step *= 0.7);
@@ -127,16 +133,43 @@ TEST_F(VolumePasses, EachPassImprovesAShakenMesh) {
   }
 }
 
+/// Pyramids on the surface of a cube, and two tetrahedra in place of each of the inner ones.
+Mesh PyramidsAroundTets() {
+  Mesh mesh = BoxVolumeMesh(3, ElementType::Pyramid);
+  mesh.BuildSurfaceTables();
+  const Array<Element> pyramids = std::exchange(mesh.volumeElements, {});
+  for (const Element& pyramid : pyramids) {
+    std::array<int, 4> base = {pyramid.PNum(1), pyramid.PNum(2), pyramid.PNum(3), pyramid.PNum(4)};
+    if (std::ranges::none_of(base, [&](int p) { return mesh.pointTypes[p] == PointType::Inner; })) {
+      mesh.AddVolumeElement(pyramid);
+      continue;
+    }
+    std::ranges::rotate(base, std::ranges::min_element(base));
+    AddTet(mesh, base[0], base[1], base[2], pyramid.PNum(5));
+    AddTet(mesh, base[0], base[2], base[3], pyramid.PNum(5));
+  }
+  return mesh;
+}
+
+std::vector<Point3d> CornersOfOtherKinds(const Mesh& mesh) {
+  std::vector<Point3d> corners;
+  for (const Element& element : mesh.volumeElements) {
+    if (element.IsTet()) continue;
+    for (const int point : element.Points()) corners.push_back(mesh.points[point]);
+  }
+  return corners;
+}
+
 TEST_F(VolumePasses, PrismsAndPyramidsAreLeftAlone) {
-  for (const ElementType type : {ElementType::Prism, ElementType::Pyramid}) {
-    Mesh start = BoxVolumeMesh(3, type);
-    if (type == ElementType::Pyramid) start.points.Last().x += 0.05;
-    for (const char letter : std::string_view("mjcdst")) {
-      Mesh mesh = start;
+  for (const Mesh& start :
+       {BoxVolumeMesh(3, ElementType::Prism), Shaken(PyramidsAroundTets(), 1)}) {
+    Mesh mesh = start;
+    for (const char letter : std::string_view("cmjdstcm")) {
       RunPass(mesh, letter);
-      EXPECT_EQ(mesh.points, start.points) << letter;
-      EXPECT_EQ(mesh.volumeElements.Size(), start.volumeElements.Size()) << letter;
-      EXPECT_THAT(mesh, IsValidVolumeMesh()) << letter;
+      ASSERT_THAT(mesh, IsValidVolumeMesh()) << letter;
+      ASSERT_TRUE(
+          std::ranges::is_permutation(CornersOfOtherKinds(mesh), CornersOfOtherKinds(start)))
+          << letter;
     }
   }
 }
