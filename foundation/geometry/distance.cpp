@@ -14,8 +14,8 @@ double SqrDistPointSegment(const Point& a, const Point& b, const Point& p) {
   const double along = d * (p - a);
   if (along <= 0) return Dist2(p, a);
   if (along >= d.Length2()) return Dist2(p, b);
-  // On the segment the difference cancels, to either side of zero.
-  return std::max(Dist2(p, a) - along * along / d.Length2(), 0.0);
+  // By the foot of p: a difference of squares would drown a small distance from a long segment.
+  return Dist2(p, a + (along / d.Length2()) * d);
 }
 
 }  // namespace

@@ -25,8 +25,11 @@ namespace kelmor {
 namespace {
 
 // Where the surface mesh fails, it is made again with elements this much smaller, so many times.
+// A small mesh gets more tries: a coarse thin wall gives way in one place after another.
 constexpr double retrySizeFactor = 0.5;
 constexpr int surfaceRetries = 4;
+constexpr int smallMeshRetries = 8;
+constexpr int smallMeshElements = 3000;
 
 /// Makes one descriptor for each kind of face, and has every segment name its own in place of its
 /// surface.
@@ -129,7 +132,7 @@ private:
   bool FindEdges() {
     FindPoints();
     mesh->Clear();
-    if (!FindAndMeshEdges(model, specialPoints, meshingParameters.meshsize, *mesh)) {
+    if (!FindAndMeshEdges(model, specialPoints, edgeSize, *mesh)) {
       // The usual cause of an edge without end deserves its own words.
       static_cast<void>(CheckExtent(model));
       return false;
@@ -166,18 +169,44 @@ private:
       const SurfaceFault fault = MeshCsgSurfaces(model, *mesh);
       if (StopRequested()) return true;
       if (!fault) break;
-      if (retry == surfaceRetries || fault.spots.Empty() || !meshingParameters.localh) {
+      const bool isSmall = mesh->surfaceElements.Size() < smallMeshElements;
+      if (fault.spots.Empty() || retry >= (isSmall ? smallMeshRetries : surfaceRetries)) {
         PrintError(fault.message);
         return false;
       }
-      PrintMessage(1, fault.message, "; trying again with a finer mesh there");
-      for (const auto& [p, size] : fault.spots) {
-        mesh->RestrictLocalH(p, retrySizeFactor * std::min(size, mesh->GetH(p)));
+      PrintMessage(1, fault.message, "; trying again with a finer mesh");
+      if (meshingParameters.localh) {
+        for (const SurfaceFault::Spot& spot : fault.spots) RestrictSizeAt(spot);
+      } else {
+        ReduceUniformSize();
       }
       if (!FindEdges()) return false;
     }
     MeshQuality2d(*mesh);
     return true;
+  }
+
+  /// The mesh at the spot may be a copy, so the places that it can come from are refined too.
+  void RestrictSizeAt(const SurfaceFault::Spot& spot) {
+    Array<Point3d> places{spot.p};
+    for (const auto& identification : model.identifications) {
+      for (const int i : places.Indices()) {
+        if (const auto image = identification->ImageOf(places[i], spot.size)) places.Append(*image);
+      }
+    }
+    const double size = retrySizeFactor * std::min(spot.size, mesh->GetH(spot.p));
+    for (const Point3d& p : places) mesh->RestrictLocalH(p, size);
+  }
+
+  /// Without a size tree there is one size for all, and the mesher's rules fit only segments of
+  /// about that size.
+  void ReduceUniformSize() {
+    double longest = 0;
+    for (const Segment& segment : mesh->segments) {
+      longest = std::max(longest, Dist(mesh->points[segment.p1], mesh->points[segment.p2]));
+    }
+    edgeSize = retrySizeFactor * std::min(edgeSize, longest);
+    mesh->SetGlobalH(edgeSize);
   }
 
   bool IsSheetsOnly() const { return !mesh->surfaceElements.Empty() && mesh->GetNDomains() == 0; }
@@ -214,6 +243,7 @@ private:
   CsgModel& model;
   MeshSlot& slot;
   std::shared_ptr<Mesh> mesh;
+  double edgeSize = meshingParameters.meshsize;
   bool pointsFound = false;
   bool facesIdentified = false;
 };

@@ -61,6 +61,7 @@ public:
       const Solid& solid = *model.GetTopLevelEntry(i).solid;
       solid.Print(*debugOut);
       *debugOut << '\n';
+      AddTips(solid);
       CalcSpecialPoints(solid, Enlarged(Box3d(), size), 1, true, true);
     }
     SearchBetweenEntries();
@@ -86,6 +87,18 @@ private:
     bool regular;
   };
   using Triple = std::array<int, 3>;
+
+  /// A tip with another surface through it is a vertex, but no solver finds it: it has no normal.
+  void AddTips(const Solid& solid) {
+    solid.GetSurfaceIndices(numbers);
+    for (const int number : numbers) {
+      const std::optional<SurfaceTip> tip = model.GetSurface(number)->Tip();
+      if (tip && BoundAt(solid, tip->p, std::array{model.Representative(number)}) &&
+          nearby.Size() >= 2) {
+        AddUniquePoint(tip->p, Role::Vertex);
+      }
+    }
+  }
 
   /// Where one entry rests on another, their edges may cross at a point that is a vertex of
   /// neither.
@@ -171,6 +184,7 @@ private:
   bool SettleCrossPoints(const Solid& solid, const SubdivBox3d& box) {
     const int count = numbers.Size();
     solvable.clear();
+    degenerate.clear();
     for (int i = 0; i < count; ++i) {
       for (int j = i + 1; j < count; ++j) {
         if (!MayMeet(i, j)) continue;
@@ -180,6 +194,7 @@ private:
       }
     }
     for (const Triple& triple : solvable) AddCrossPoint(solid, box, triple);
+    for (const Triple& triple : degenerate) AddTouchPoint(solid, box, triple);
     return true;
   }
 
@@ -193,7 +208,15 @@ private:
       return true;
     }
     const bool flat = LooksFlat(a, box) && LooksFlat(b, box) && LooksFlat(c, box);
-    return (flat && TripleDegenerate(a, b, c)) || TripleSharesCurve(a, b, c, box.c, radius);
+    if (!(flat && TripleDegenerate(a, b, c)) && !TripleSharesCurve(a, b, c, box.c, radius)) {
+      return false;
+    }
+    if (a.hessianNorm + b.hessianNorm + c.hessianNorm > 0) degenerate.push_back(triple);
+    return true;
+  }
+
+  Triple ModelNumbers(const Triple& triple) const {
+    return {numbers[triple[0] + 1], numbers[triple[1] + 1], numbers[triple[2] + 1]};
   }
 
   void AddCrossPoint(const Solid& solid, const SubdivBox3d& box, const Triple& triple) {
@@ -201,7 +224,7 @@ private:
     const Surface& s2 = *samples[triple[1]].surface;
     const Surface& s3 = *samples[triple[2]].surface;
     const Point3d x = SolveTriple(s1, s2, s3, box.c);
-    const Triple ids{numbers[triple[0] + 1], numbers[triple[1] + 1], numbers[triple[2] + 1]};
+    const Triple ids = ModelNumbers(triple);
     if (!Enlarged(box, crossPointMargin).Contains(x) || IsKnown(x, Role::Vertex) ||
         TripleDegenerate({s1, x}, {s2, x}, {s3, x}) || !BoundAt(solid, x, ids)) {
       return;
@@ -209,6 +232,15 @@ private:
     AddUniquePoint(x, Role::Vertex);
     *debugOut << "Crosspoint found: " << x << " diam = " << box.diam << "\nsurfs: " << ids[0] << ','
               << ids[1] << ',' << ids[2] << '\n';
+  }
+
+  void AddTouchPoint(const Solid& solid, const SubdivBox3d& box, const Triple& triple) {
+    const std::optional<Point3d> x =
+        SolveTouchPoint(samples[triple[0]], samples[triple[1]], samples[triple[2]], box.c);
+    if (x && Enlarged(box, crossPointMargin).Contains(*x) &&
+        BoundAt(solid, *x, ModelNumbers(triple)) && AddUniquePoint(*x, Role::Vertex)) {
+      *debugOut << "Touch point found: " << *x << '\n';
+    }
   }
 
   /// Whether x is on the solid's boundary, with all these surfaces taking part in it.
@@ -245,7 +277,7 @@ private:
     const Surface& s2 = *model.GetSurface(curve.surfaces[1]);
     const auto add = [&](const Point3d& y, Role role) {
       return Dist(y, box.c) < radius && BoundAt(solid, y, curve.surfaces) &&
-             AddUniquePoint(y, role);
+             (role == Role::Vertex || !IsGrazed(y, curve)) && AddUniquePoint(y, role);
     };
     if (!curve.regular) {
       const auto y = SolveBranchPoint(s1, s2, box.c);
@@ -261,6 +293,19 @@ private:
       *debugOut << "extremalpoint (nearly) found:" << *y << '\n';
       if (add(*y, Role::Extremal)) *debugOut << "Extremal point found: " << *y << '\n';
     }
+  }
+
+  /// Whether one of the surfaces that `BoundAt` found passes through y and then leaves the curve.
+  /// Their vertex is then close by, and y would be taken for a second one.
+  bool IsGrazed(const Point3d& y, const Curve& curve) const {
+    const int a = curve.surfaces[0];
+    const int b = curve.surfaces[1];
+    const SpecialPoint edge{y, EdgeTangent(*model.GetSurface(a), *model.GetSurface(b), y), false, a,
+                            b};
+    return std::any_of(nearby.begin(), nearby.end(), [&](int other) {
+      return other != a && other != b && model.GetSurface(other)->IsOnSurface(y, 2 * boundaryEps) &&
+             !edge.RunsAlong(model, other, other);
+    });
   }
 
   /// Whether a point of at least this rank lies within `distance`. A vertex outranks the rest,
@@ -308,6 +353,7 @@ private:
   std::vector<SurfaceSample> samples;  ///< In the order of `numbers`, from 0.
   std::vector<char> meeting;
   std::vector<Triple> solvable;
+  std::vector<Triple> degenerate;
   std::vector<Curve> curves;
 };
 

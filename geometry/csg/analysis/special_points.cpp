@@ -24,10 +24,31 @@ constexpr double userPointDistance = 1e-10;
 constexpr double faceTilt = 0.01;
 
 // To see that an edge is one, it is followed for half this length, or half the way to a nearer
-// candidate. Surfaces that touch must have parted by more than the tolerance of a point on them,
-// which takes a part of their radius of curvature.
+// candidate. Surfaces and curves that touch must have parted by more than the tolerance of a point
+// on them, which takes a part of their radius of curvature.
 constexpr double largestClearance = 0.002;
-constexpr double touchingProbeFraction = 0.01;
+constexpr double partingFraction = 0.03;
+
+/// How far from p these surfaces must be followed to part if they touch there; 0 for planes.
+double PartingDistance(const CsgModel& model, std::initializer_list<int> surfaces,
+                       const Point3d& p) {
+  double curvature = 0;
+  for (const int number : surfaces) {
+    curvature = std::max(curvature, model.GetSurface(number)->CurvatureBoundNear(p, 0));
+  }
+  return curvature > 0 ? partingFraction / curvature : 0;
+}
+
+Point3d PointAhead(const CsgModel& model, const SpecialPoint& edge, double distance) {
+  Point3d q = edge.p + distance * edge.v;
+  ProjectToEdge(*model.GetSurface(edge.s1), *model.GetSurface(edge.s2), q);
+  return q;
+}
+
+bool AreAlike(const SpecialPoint& a, const SpecialPoint& b) {
+  return Dist(a.p, b.p) < SpecialPoint::sameDistance &&
+         (a.v - b.v).Length() < SpecialPoint::sameDistance;
+}
 
 /// Finds the edges of one top-level entry that leave one point of its boundary.
 class PointAnalysis {
@@ -50,50 +71,59 @@ public:
     for (const int number : surfaces) *debugOut << number << ' ';
     *debugOut << '\n';
 
-    Array<SpecialPoint> edges = Directions();
-    edges.DeleteIf([this](const SpecialPoint& edge) { return !IsEdge(edge); });
+    Array<SpecialPoint> edges;
+    for (const int k : surfaces.Indices()) {
+      for (int l = k + 1; l <= surfaces.Size(); ++l) AddDirections(surfaces[k], surfaces[l], edges);
+    }
+    const Array<SpecialPoint> directions = edges;
+    edges.DeleteIf([&](const SpecialPoint& edge) {
+      return !RunsOnBoundary(edge.v) ||
+             !(sheet ? RunsInSheet(edge) : DividesFaces(edge, ProbeDistance(edge, directions)));
+    });
     return edges;
   }
 
 private:
   const Surface& SurfaceAt(int k) const { return *model.GetSurface(surfaces[k]); }
 
-  /// Both ways along the curve of every pair of surfaces.
-  Array<SpecialPoint> Directions() {
-    Array<SpecialPoint> directions;
-    for (const int k : surfaces.Indices()) {
-      for (int l = k + 1; l <= surfaces.Size(); ++l) {
-        const Surface& s1 = SurfaceAt(k);
-        const Surface& s2 = SurfaceAt(l);
-        const bool touching = SurfacesTouch(s1, s2, p);
-        const auto add = [&](const Vec3d& t) {
-          for (const Vec3d& v : {t, -t}) {
-            directions.Append({p, v, touching || surfaces.Size() >= 3, surfaces[k], surfaces[l]});
-          }
-        };
-        if (!touching) {
-          add(EdgeTangent(s1, s2, p));
-          continue;
-        }
-        const double curvature = std::max(s1.CurvatureBoundNear(p, 0), s2.CurvatureBoundNear(p, 0));
-        if (curvature > 0)
-          probeDistance = std::max(probeDistance, touchingProbeFraction / curvature);
-        if (const auto branches = BranchDirections(s1, s2, p)) {
-          for (const Vec3d& t : *branches) add(t);
-        } else {
-          *errorOut << "AnalyzePoint: Surfaces degenerated\n";
-        }
+  /// Every way from p along the common curve of two surfaces.
+  void AddDirections(int number1, int number2, Array<SpecialPoint>& edges) {
+    const Surface& s1 = *model.GetSurface(number1);
+    const Surface& s2 = *model.GetSurface(number2);
+    const auto addBothWays = [&](const Vec3d& t, bool unconditional) {
+      for (const Vec3d& v : {t, -t}) edges.Append({p, v, unconditional, number1, number2});
+    };
+
+    if (s1.IsTip(p) || s2.IsTip(p)) {
+      const auto lines = s1.IsTip(p) ? TipDirections(*s1.Tip(), s2) : TipDirections(*s2.Tip(), s1);
+      if (!lines || (s1.IsTip(p) && s2.IsTip(p))) return;
+      for (const Vec3d& v : *lines) edges.Append({p, v, true, number1, number2});
+    } else if (!SurfacesTouch(s1, s2, p)) {
+      addBothWays(EdgeTangent(s1, s2, p), surfaces.Size() >= 3);
+    } else {
+      probeDistance = std::max(probeDistance, PartingDistance(model, {number1, number2}, p));
+      if (const auto branches = BranchDirections(s1, s2, p)) {
+        for (const Vec3d& t : *branches) addBothWays(t, true);
+      } else {
+        *errorOut << "AnalyzePoint: Surfaces degenerated\n";
       }
     }
-    return directions;
+  }
+
+  /// Far enough for the edge to have parted from the other curves that start in its direction.
+  double ProbeDistance(const SpecialPoint& edge, const Array<SpecialPoint>& directions) const {
+    double distance = probeDistance;
+    for (const SpecialPoint& other : directions) {
+      if (AreAlike(edge, other) && !edge.RunsAlong(model, other.s1, other.s2)) {
+        distance =
+            std::max(distance, PartingDistance(model, {edge.s1, edge.s2, other.s1, other.s2}, p));
+      }
+    }
+    return distance;
   }
 
   bool RunsOnBoundary(const Vec3d& v) const {
     return solid.ClassifyDirection(p, v, boundaryEps) == Location::Boundary;
-  }
-
-  bool IsEdge(const SpecialPoint& edge) const {
-    return RunsOnBoundary(edge.v) && (sheet ? RunsInSheet(edge) : DividesFaces(edge));
   }
 
   bool RunsInSheet(const SpecialPoint& edge) const {
@@ -117,12 +147,10 @@ private:
 
   /// Whether two different faces meet at the curve a little further on. The first order cannot
   /// tell an edge from a curve that is tangent to it, nor a face from one that cancels.
-  bool DividesFaces(const SpecialPoint& edge) const {
-    const Surface& s1 = *model.GetSurface(edge.s1);
-    const Surface& s2 = *model.GetSurface(edge.s2);
-    Point3d q = p + probeDistance * edge.v;
-    ProjectToEdge(s1, s2, q);
-    const Array<FaceAtEdge> faces = probe.FacesAt(q, EdgeTangent(s1, s2, q), probeDistance);
+  bool DividesFaces(const SpecialPoint& edge, double distance) const {
+    const Point3d q = PointAhead(model, edge, distance);
+    const Vec3d t = EdgeTangent(*model.GetSurface(edge.s1), *model.GetSurface(edge.s2), q);
+    const Array<FaceAtEdge> faces = probe.FacesAt(q, t, distance);
     return std::any_of(faces.begin(), faces.end(), [&](const FaceAtEdge& face) {
       return face.surface != faces[1].surface || face.side != faces[1].side;
     });
@@ -140,11 +168,13 @@ private:
 /// Merges the edges that several entries, or several pairs of surfaces, have in common.
 class SpecialPointList {
 public:
+  explicit SpecialPointList(const CsgModel& csgModel) : model(csgModel) {}
+
   void Add(const SpecialPoint& edge, int candidate) {
     int number = 0;
-    grid.ForEachNear(edge.p, SpecialPoint::sameDistance, [&](int i, const Point3d& position) {
-      if ((number == 0 || i < number) && Dist(position, edge.p) < SpecialPoint::sameDistance &&
-          (points[i].v - edge.v).Length() < SpecialPoint::sameDistance) {
+    grid.ForEachNear(edge.p, SpecialPoint::sameDistance, [&](int i, const Point3d& /*position*/) {
+      if ((number == 0 || i < number) && AreAlike(points[i], edge) &&
+          edge.RunsAlong(model, points[i].s1, points[i].s2)) {
         number = i;
       }
     });
@@ -171,6 +201,7 @@ public:
   }
 
 private:
+  const CsgModel& model;
   Array<SpecialPoint> points;
   Array<int> candidateOf;
   PointGrid grid{10 * SpecialPoint::sameDistance};
@@ -197,6 +228,15 @@ bool IsUserPoint(const CsgModel& model, const Point3d& p) {
 
 }  // namespace
 
+bool SpecialPoint::RunsAlong(const CsgModel& model, int a, int b) const {
+  if (HasSurfaces(a, b)) return true;
+  const double distance = PartingDistance(model, {s1, s2, a, b}, p);
+  const Point3d q = PointAhead(model, *this, distance);
+  const double tolerance = std::max(boundaryEps, sameDistance * distance);
+  return std::abs(DistanceEstimate(*model.GetSurface(a), q)) < tolerance &&
+         std::abs(DistanceEstimate(*model.GetSurface(b), q)) < tolerance;
+}
+
 std::ostream& operator<<(std::ostream& out, const SpecialPoint& point) {
   return out << "p = " << point.p << "   v = " << point.v << " s1/s2 = " << point.s1 << '/'
              << point.s2;
@@ -205,7 +245,7 @@ std::ostream& operator<<(std::ostream& out, const SpecialPoint& point) {
 Array<SpecialPoint> AnalyzeSpecialPoints(const CsgModel& model, const Array<Point3d>& candidates) {
   *debugOut << "AnalyzeSpecialPoints\n";
   const Array<double> clearances = Clearances(candidates);
-  SpecialPointList list;
+  SpecialPointList list(model);
   for (int number = 1; number <= model.GetNTopLevelEntries(); ++number) {
     *debugOut << "main solid " << number << '\n';
     const TopLevelEntry& entry = model.GetTopLevelEntry(number);

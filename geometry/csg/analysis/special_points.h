@@ -11,10 +11,13 @@ class CsgModel;
 
 /// A point from which an edge can be traced, with the direction in which that edge leaves it.
 struct SpecialPoint {
-  /// Two are one when both their positions and their directions are closer than this.
+  /// Two on the same curve are one when their positions and their directions are closer than this.
   static constexpr double sameDistance = 1e-4;
 
   bool HasSurfaces(int a, int b) const { return (s1 == a && s2 == b) || (s1 == b && s2 == a); }
+  /// Whether the edge stays on both these surfaces beyond p. Its tangent does not tell: where a
+  /// circle touches a line, two edges leave in the same direction.
+  bool RunsAlong(const CsgModel& model, int a, int b) const;
 
   Point3d p;
   Vec3d v;  ///< The unit tangent of the edge.

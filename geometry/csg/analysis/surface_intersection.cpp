@@ -32,6 +32,9 @@ constexpr double turnThreshold = 1e-14;
 constexpr double saddleRatio = 1e-6;
 constexpr double branchPointGap = 1e-9;
 constexpr double sharedCurveGap = 1e-7;
+// A curve touches a surface, instead of lying in it, when it bends away by this part of their
+// curvatures.
+constexpr double touchBendRatio = 1e-4;
 
 Vec3d Apply(const Matrix3& m, const Vec3d& v) { return {m[0] * v, m[1] * v, m[2] * v}; }
 
@@ -144,6 +147,46 @@ struct Gap {
   double scale;
 };
 
+/// The derivatives of s3's function along the common curve of s1 and s2, by arc length.
+struct Approach {
+  Approach(const Surface& s1, const Surface& s2, const Surface& s3, const Point3d& p) {
+    const SurfaceSample a(s1, p);
+    const SurfaceSample b(s2, p);
+    const SurfaceSample c(s3, p);
+    const Vec3d cross = Cross(a.gradient, b.gradient);
+    t = cross.Normalized();
+    slope = c.gradient * t;
+    // The part of the third gradient across the curve, in terms of the other two.
+    const double alongA = (c.gradient * Cross(b.gradient, cross)) / cross.Length2();
+    const double alongB = (c.gradient * Cross(cross, a.gradient)) / cross.Length2();
+    bend = t * (Apply(c.hessian, t) - alongA * Apply(a.hessian, t) - alongB * Apply(b.hessian, t));
+    scale = c.hessianNorm + std::abs(alongA) * a.hessianNorm + std::abs(alongB) * b.hessianNorm;
+  }
+
+  bool BendsAway() const { return std::abs(bend) > touchBendRatio * scale; }
+
+  Vec3d t;
+  double slope;
+  double bend;
+  double scale;
+};
+
+/// Newton's method for the point at which the common curve of s1 and s2 comes nearest to s3.
+std::optional<Point3d> SolveTouch(const Surface& s1, const Surface& s2, const Surface& s3,
+                                  Point3d x) {
+  ProjectToEdge(s1, s2, x);
+  const Vec3d lastStep = Newton(x, 20, [&](const Point3d& p) -> std::optional<Vec3d> {
+    const Approach approach(s1, s2, s3, p);
+    if (!approach.BendsAway()) return std::nullopt;
+    Point3d next = p - (approach.slope / approach.bend) * approach.t;
+    ProjectToEdge(s1, s2, next);
+    return p - next;
+  });
+  const bool found = lastStep.Length() < sharedCurveGap && Approach(s1, s2, s3, x).BendsAway() &&
+                     std::abs(DistanceEstimate(s3, x)) < sharedCurveGap;
+  return found ? std::optional(x) : std::nullopt;
+}
+
 }  // namespace
 
 SurfaceSample::SurfaceSample(const Surface& sampled, const Point3d& p, double radius)
@@ -246,6 +289,20 @@ Point3d SolveTriple(const Surface& s1, const Surface& s2, const Surface& s3, Poi
   return x;
 }
 
+std::optional<Point3d> SolveTouchPoint(const SurfaceSample& a, const SurfaceSample& b,
+                                       const SurfaceSample& c, const Point3d& centre) {
+  // The two surfaces that cross at the widest angle give the curve most precisely.
+  const std::array samples{&a, &b, &c};
+  const auto sine = [&](int k) {
+    return Cross(samples[k]->gradient.Normalized(), samples[(k + 1) % 3]->gradient.Normalized())
+        .Length();
+  };
+  const int k = std::ranges::max({0, 1, 2}, {}, sine);
+  if (sine(k) < touchingSine) return std::nullopt;
+  return SolveTouch(*samples[k]->surface, *samples[(k + 1) % 3]->surface,
+                    *samples[(k + 2) % 3]->surface, centre);
+}
+
 std::optional<Point3d> ExtremalCandidate(const Surface& s1, const Surface& s2, const Point3d& x,
                                          int axis, double radius) {
   // Within the radius the tangent turns by less than this, so a larger component keeps its sign.
@@ -285,6 +342,19 @@ std::optional<std::array<Vec3d, 2>> BranchDirections(const Surface& s1, const Su
   const double q = -(gap.ab + std::copysign(std::sqrt(-gap.Det()), gap.ab));
   return std::array{(q * gap.a + gap.aa * gap.b).Normalized(),
                     (gap.bb * gap.a + q * gap.b).Normalized()};
+}
+
+std::optional<std::array<Vec3d, 2>> TipDirections(const SurfaceTip& tip, const Surface& other) {
+  // A line of the cone runs along axis + slope·u, for a unit vector u across the axis.
+  const Vec3d normal = other.Gradient(tip.p).Normalized();
+  const Vec3d across = normal - (normal * tip.axis) * tip.axis;
+  const double cosine = -(normal * tip.axis) / (tip.slope * across.Length());
+  if (!(std::abs(cosine) < touchingCosine)) return std::nullopt;
+
+  const Vec3d middle = tip.axis + (tip.slope * cosine) * across.Normalized();
+  const Vec3d aside =
+      (tip.slope * std::sqrt(1 - cosine * cosine)) * Cross(tip.axis, across.Normalized());
+  return std::array{(middle + aside).Normalized(), (middle - aside).Normalized()};
 }
 
 double DistanceEstimate(const Surface& surface, const Point3d& p) {

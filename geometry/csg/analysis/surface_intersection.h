@@ -44,6 +44,11 @@ bool SurfacesTouch(const Surface& s1, const Surface& s2, const Point3d& p);
 /// Newton's method for the common point, from x.
 Point3d SolveTriple(const Surface& s1, const Surface& s2, const Surface& s3, Point3d x);
 
+/// A point near `centre`, the point sampled, at which the common curve of two of the surfaces
+/// touches the third without crossing it, as the rim of a boss may touch the edge of its plate.
+std::optional<Point3d> SolveTouchPoint(const SurfaceSample& a, const SurfaceSample& b,
+                                       const SurfaceSample& c, const Point3d& centre);
+
 /// The point at which the common curve turns back along the axis, if it does so within about
 /// `radius` of its point x.
 std::optional<Point3d> ExtremalCandidate(const Surface& s1, const Surface& s2, const Point3d& x,
@@ -55,6 +60,10 @@ std::optional<Point3d> SolveBranchPoint(const Surface& s1, const Surface& s2, Po
 /// The unit tangents of those branches; nothing where the surfaces touch without crossing.
 std::optional<std::array<Vec3d, 2>> BranchDirections(const Surface& s1, const Surface& s2,
                                                      const Point3d& p);
+
+/// The unit tangents of the two curves in which a surface through the tip of a cone cuts it;
+/// nothing when they have only the tip or one line in common.
+std::optional<std::array<Vec3d, 2>> TipDirections(const SurfaceTip& tip, const Surface& other);
 
 /// The signed distance from the surface, to first order.
 double DistanceEstimate(const Surface& surface, const Point3d& p);

@@ -34,9 +34,10 @@ constexpr double endAlongCurve = 1e-4;
 
 class CurveTracer {
 public:
-  CurveTracer(const CsgModel& model, const OpenPoints& openPoints, const SpecialPoint& start,
+  CurveTracer(const CsgModel& csgModel, const OpenPoints& openPoints, const SpecialPoint& start,
               double largestSize, const Mesh& sizedMesh)
-      : open(openPoints),
+      : model(csgModel),
+        open(openPoints),
         s1(*model.GetSurface(start.s1)),
         s2(*model.GetSurface(start.s2)),
         h(largestSize),
@@ -54,7 +55,7 @@ public:
       // Without a size to go by, a step must still not lose the edge's end in its rounding.
       step = std::min({step, stepPerMeshSize * size, farDistance});
       const std::optional<Point3d> next = Advance();
-      if (!next) {
+      if (!next || ComesFullCircle(*next)) {
         PrintWarning("Give up line");
         break;
       }
@@ -89,13 +90,25 @@ private:
       Point3d next = ahead;
       ProjectToEdge(s1, s2, next);
       const double departure = Dist(next, ahead);
-      if (!(departure <= largestDeparture * step) || !KeepsDirection(next)) continue;
+      const bool follows = departure <= largestDeparture * step && KeepsDirection(next);
 
-      curve.end = FindEnd();
+      // No step leads past a tip, so an end there does not wait for one.
+      if (const int end = FindEnd(); end != 0 && (follows || IsTip(open[end].p))) {
+        curve.end = end;
+        return open[end].p;
+      }
+      if (!follows) continue;
       if (departure < slightDeparture * step) step *= 2;
-      return curve.end != 0 ? open[curve.end].p : next;
+      return next;
     }
     return std::nullopt;
+  }
+
+  /// Whether the step passes the start again, having found no end on the way round.
+  bool ComesFullCircle(const Point3d& next) const {
+    const Point3d& start = curve.points[1];
+    return curve.end == 0 && curve.points.Size() > 2 && (start - p) * (next - start) >= 0 &&
+           t * (curve.points[2] - start) > 0;
   }
 
   /// Guards against a step onto another branch that passes close by.
@@ -121,14 +134,20 @@ private:
     return end;
   }
 
+  bool IsTip(const Point3d& q) const { return s1.IsTip(q) || s2.IsTip(q); }
+
   bool EndsThisCurve(const SpecialPoint& point) const {
+    if (!point.RunsAlong(model, curve.s1, curve.s2)) return false;
+    if (IsTip(point.p)) return true;
     if (std::abs(DistanceEstimate(s1, point.p)) > endOnCurve ||
         std::abs(DistanceEstimate(s2, point.p)) > endOnCurve) {
       return false;
     }
-    return SurfacesTouch(s1, s2, point.p) || (TangentAt(point.p) + point.v).Length() < endAlongCurve;
+    return SurfacesTouch(s1, s2, point.p) ||
+           (TangentAt(point.p) + point.v).Length() < endAlongCurve;
   }
 
+  const CsgModel& model;
   const OpenPoints& open;
   const Surface& s1;
   const Surface& s2;

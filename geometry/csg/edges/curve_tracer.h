@@ -23,8 +23,8 @@ struct TracedCurve {
 /// Follows the edge that leaves an open special point up to the first unconditional one that
 /// points back along it, in steps of a tenth of the local mesh size or less; h is the largest size.
 ///
-/// Gives up a line that runs off to `FarDistance`, gets stuck where its surfaces touch, or takes
-/// millions of steps, and also at a stop request.
+/// Gives up a line that runs off to `FarDistance`, gets stuck where its surfaces touch, comes
+/// round to its start without an end, or takes millions of steps, and also at a stop request.
 TracedCurve TraceCurve(const CsgModel& model, const OpenPoints& open, int start, double h,
                        const Mesh& mesh);
 

@@ -40,7 +40,8 @@ public:
         open(points),
         meshPoints(target) {}
 
-  int EdgeCount() const { return edges.Size(); }
+  /// For each edge, the one that it is a copy of, or else itself.
+  const Array<int>& Originals() const { return originals; }
 
   bool TraceEdges() {
     int givenUp = 0;
@@ -98,16 +99,18 @@ private:
     return {open.Numbers()[1]};
   }
 
+  /// 0 when the twin has been used. The next nearest must not stand in for it: that is the start
+  /// of a neighbouring edge, or of one on the far side of a curved layer.
   int NearestTwin(const Identification& identification, const SpecialPoint& point) const {
     if (!identification.MayBeIdentified(point)) return 0;
+    const auto rank = [&](int i) { return std::pair(Dist2(open[i].p, point.p), !open.IsOpen(i)); };
     int nearest = 0;
-    for (const int i : open.Numbers()) {
-      if (AreTwins(identification, point, open[i]) &&
-          (nearest == 0 || Dist2(open[i].p, point.p) < Dist2(open[nearest].p, point.p))) {
+    for (int i = 1; i <= pointCount; ++i) {
+      if (AreTwins(identification, point, open[i]) && (nearest == 0 || rank(i) < rank(nearest))) {
         nearest = i;
       }
     }
-    return nearest;
+    return nearest != 0 && open.IsOpen(nearest) ? nearest : 0;
   }
 
   /// Makes a point of a closed curve its start and its end.
@@ -137,7 +140,8 @@ private:
     edge.points =
         copy ? CopyIdentifiedEdge(*start.identification, edges[start.twin], curve) : Divide(curve);
     StoreEdgeSegments(references, edge.points);
-    edges.Append(std::move(edge));
+    const int number = edges.Append(std::move(edge));
+    originals.Append(copy ? int{originals[start.twin]} : number);
   }
 
   /// An edge across a thin layer is meant to be one segment, and says nothing about the size.
@@ -238,6 +242,7 @@ private:
   OpenPoints open;
   MeshPointIndex meshPoints;
   Array<Edge> edges;
+  Array<int> originals;
   int edgesWithoutTwin = 0;  ///< The first so many have no twin left among the open points.
   Array<int> near;
 };
@@ -253,10 +258,10 @@ bool FindAndMeshEdges(const CsgModel& model, const Array<SpecialPoint>& points, 
   CsgEdgeFinder finder(model, points, h, mesh);
   if (!finder.TraceEdges()) return false;
   if (StopRequested()) return true;
-  SplitShortEdges(model, mesh);
+  SplitShortEdges(model, finder.Originals(), mesh);
   SeedClosedSurfaces(model, h, mesh);
   RingTips(model, h, mesh);
-  PrintMessage(3, finder.EdgeCount(), " edges found");
+  PrintMessage(3, finder.Originals().Size(), " edges found");
   return true;
 }
 

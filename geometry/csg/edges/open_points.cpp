@@ -24,6 +24,7 @@ OpenPoints::OpenPoints(const Array<SpecialPoint>& all) : points(all), tree(BoxAr
 void OpenPoints::Remove(int number) {
   positions[numbers.Last()] = positions[number];
   numbers.DeleteElement(positions[number]);
+  positions[number] = 0;
   tree.Remove(number);
 }
 
@@ -31,7 +32,8 @@ void OpenPoints::Near(const Point3d& p, double reach, Array<int>& found) const {
   Box3d box(p);
   box.Increase(reach);
   tree.GetIntersecting(box, found);
-  std::sort(found.begin(), found.end(), [this](int a, int b) { return positions[a] < positions[b]; });
+  std::sort(found.begin(), found.end(),
+            [this](int a, int b) { return positions[a] < positions[b]; });
 }
 
 }  // namespace kelmor

@@ -15,6 +15,7 @@ public:
 
   /// The numbers of the open points. The last one moves into the place of one that is removed.
   const Array<int>& Numbers() const { return numbers; }
+  bool IsOpen(int number) const { return positions[number] != 0; }
   void Remove(int number);
 
   /// Replaces `found` by the open points within about `reach` of p along each axis, in the order
@@ -24,7 +25,7 @@ public:
 private:
   Array<SpecialPoint> points;
   Array<int> numbers;
-  Array<int> positions;  ///< Of each point in `numbers`.
+  Array<int> positions;  ///< Of each point in `numbers`; 0 once it is removed.
   PointSearchTree tree;
 };
 

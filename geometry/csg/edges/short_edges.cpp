@@ -1,5 +1,6 @@
 #include "geometry/csg/edges/short_edges.h"
 
+#include "foundation/containers/index_bit_set.h"
 #include "foundation/containers/index_map.h"
 #include "foundation/messages/messages.h"
 #include "foundation/search/search_tree.h"
@@ -47,16 +48,23 @@ bool PassesThroughPoint(const Mesh& mesh, const PointSearchTree& tree, const Ind
 
 }  // namespace
 
-void SplitShortEdges(const CsgModel& model, Mesh& mesh) {
+void SplitShortEdges(const CsgModel& model, const Array<int>& originals, Mesh& mesh) {
   const Array<Segment> singles = SingleSegments(mesh);
   IndexMap<IndexPair, int> edgesBetween;
   for (const Segment& segment : singles) ++edgesBetween[Ends(segment)];
   PointSearchTree tree(mesh.GetBox());
   for (const int i : mesh.points.Indices()) tree.Insert(mesh.points[i], i);
 
+  IndexBitSet toSplit(originals.Size());
+  for (const Segment& segment : singles) {
+    if (edgesBetween[Ends(segment)] > 1 || PassesThroughPoint(mesh, tree, Ends(segment))) {
+      toSplit.Add(originals[segment.edgenr]);
+    }
+  }
+
   IndexMap<int, int> middleOfEdge;
   for (const Segment& segment : singles) {
-    if (edgesBetween[Ends(segment)] == 1 && !PassesThroughPoint(mesh, tree, Ends(segment))) continue;
+    if (!toSplit.IsIn(originals[segment.edgenr])) continue;
     Point3d middle = Center(mesh.points[segment.p1], mesh.points[segment.p2]);
     ProjectToEdge(*model.GetSurface(segment.surfnr1), *model.GetSurface(segment.surfnr2), middle);
     middleOfEdge.Set(segment.edgenr, mesh.AddPoint(middle));

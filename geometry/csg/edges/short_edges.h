@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/containers/array.h"
+
 namespace kelmor {
 
 class CsgModel;
@@ -7,6 +9,8 @@ class Mesh;
 
 /// Halves each edge of a single segment whose ends another such edge joins too, or whose segment
 /// passes through a mesh point. Either would leave a face without area.
-void SplitShortEdges(const CsgModel& model, Mesh& mesh);
+///
+/// Edges with the same entry in `originals` are copies of each other, and are halved together.
+void SplitShortEdges(const CsgModel& model, const Array<int>& originals, Mesh& mesh);
 
 }  // namespace kelmor

@@ -92,6 +92,15 @@ bool Identification::CrossesLayer(const SpecialPoint& /*a*/, const SpecialPoint&
   return false;
 }
 
+std::optional<Point3d> Identification::ImageOf(const Point3d& p, double reach) const {
+  Point3d onFirst = p;
+  Point3d onSecond = p;
+  s1.ProjectPoint(onFirst);
+  s2.ProjectPoint(onSecond);
+  if (std::min(Dist(p, onFirst), Dist(p, onSecond)) > reach) return std::nullopt;
+  return Dist(p, onFirst) < Dist(p, onSecond) ? onSecond : onFirst;
+}
+
 void Identification::AddPair(Mesh& mesh, int point, int partner) const {
   if (!s1.IsOnSurface(mesh.points[point], onSurfaceEps)) std::swap(point, partner);
   mesh.AddIdentification(point, partner, nr);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -40,6 +41,8 @@ public:
   /// Whether an edge between the two runs across a thin layer.
   virtual bool CrossesLayer(const SpecialPoint& a, const SpecialPoint& b) const;
 
+  /// The projection of p onto the other surface, if p is within `reach` of one.
+  std::optional<Point3d> ImageOf(const Point3d& p, double reach) const;
   /// Pairs a mesh point on either surface with its partner on the other.
   void AddPair(Mesh& mesh, int point, int partner) const;
   /// Replaces each mesh point by its partner: the one that it is paired with, or else the point at

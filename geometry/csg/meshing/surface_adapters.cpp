@@ -19,7 +19,8 @@ PlanePoint Meshing2Surfaces::TransformToPlane(const Point3d& p, const GeomInfoLi
 }
 
 std::optional<Point3d> Meshing2Surfaces::TransformFromPlane(const Point2d& planePoint, double h) {
-  return surface.MapFromPlane(planePoint, h);
+  const Point3d p = surface.MapFromPlane(planePoint, h);
+  return reach.Contains(p) ? std::optional(p) : std::nullopt;
 }
 
 void MeshOptimize2dSurfaces::ProjectPoint(int surface, Point3d& p) {
@@ -31,7 +32,9 @@ void MeshOptimize2dSurfaces::ProjectPointToEdge(int surface1, int surface2, Poin
 }
 
 Vec3d MeshOptimize2dSurfaces::GetNormal(int surface, const Point3d& p) {
-  return geometry.GetSurface(surface)->UnitNormal(p);
+  const Surface& face = *geometry.GetSurface(surface);
+  // A tip gets the mean of the normals around it.
+  return face.IsTip(p) ? -face.Tip()->axis : face.UnitNormal(p);
 }
 
 }  // namespace kelmor

@@ -11,8 +11,10 @@ class Surface;
 /// Meshes one face of an implicit surface, in that surface's plane frame.
 class Meshing2Surfaces final : public Meshing2 {
 public:
-  Meshing2Surfaces(Surface& faceSurface, const Box3d& domainBox)
-      : Meshing2(domainBox), surface(faceSurface) {}
+  /// No point is placed outside `faceBox`. Where coarse edges cross each other, the front gets out
+  /// of its face, and an endless surface would never bring it back.
+  Meshing2Surfaces(Surface& faceSurface, const Box3d& domainBox, const Box3d& faceBox)
+      : Meshing2(domainBox), surface(faceSurface), reach(faceBox) {}
 
 private:
   double GetLocalH(const Point3d& p, double h) const override;
@@ -22,6 +24,7 @@ private:
   std::optional<Point3d> TransformFromPlane(const Point2d& planePoint, double h) override;
 
   Surface& surface;
+  const Box3d reach;
 };
 
 /// Keeps the points that the optimiser moves on the surfaces of a model.

@@ -18,6 +18,9 @@ namespace kelmor {
 
 namespace {
 
+// How far a face may reach beyond the box of its edges, as a part of that box's diameter.
+constexpr double bulge = 0.5;
+
 constexpr double sizeWeight = 0.2;
 // The rounds of optimisation before this one swap edges by the number of triangles at a point.
 constexpr int firstMetricRound = 4;
@@ -133,7 +136,7 @@ private:
   }
 
   bool Fill(const Array<Segment>& boundary, int face) {
-    Meshing2Surfaces mesher(SurfaceOf(face), model.GetBoundingBox());
+    Meshing2Surfaces mesher(SurfaceOf(face), model.GetBoundingBox(), BoxOf(boundary, face));
     mesher.SetStartTime(startTime);
     *debugOut << "Mesh surface, elements:\n";
     for (const Segment& segment : boundary) {
@@ -143,6 +146,15 @@ private:
       mesher.addboundaryelement(from, to, face, face);
     }
     return mesher.MeshSurface(mesh, LargestSize(face), face, index);
+  }
+
+  /// Holds the face. One on an endless surface can only bulge a little beyond its edges.
+  Box3d BoxOf(const Array<Segment>& boundary, int face) const {
+    Box3d box = Box3d::Empty();
+    for (const Segment& segment : boundary) box.AddPoint(mesh.points[segment.p1]);
+    const Surface& surface = SurfaceOf(face);
+    box.Increase(surface.IsClosed() ? 2 / surface.CurvatureBound() : bulge * box.Diameter());
+    return box;
   }
 
   double LargestSize(int face) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/messages/messages.h"
+#include "meshing/surface/meshing2.h"
 
 namespace kelmor {
 
@@ -61,6 +62,14 @@ double Cone::CurvatureBoundNear(const Point3d& q, double /*radius*/) const {
 std::optional<SurfaceTip> Cone::Tip() const {
   if (ra == rb) return std::nullopt;
   return SurfaceTip{a + (ra / (ra - rb)) * vab, t1vec.Normalized(), t1vec.Length()};
+}
+
+void Cone::SetTangentPlane(const Point3d& origin, const Point3d& towards) {
+  SetFrame(origin, towards, UnitNormal(IsTip(origin) ? towards : origin));
+}
+
+PlanePoint Cone::MapToPlane(const Point3d& q, double h) const {
+  return IsTip(q) ? PlanePoint{InFramePlane(q, h), 0} : Surface::MapToPlane(q, h);
 }
 
 std::optional<Cone::Frustum> Cone::GetFrustum() const {

@@ -22,6 +22,9 @@ public:
   double CurvatureBoundNear(const Point3d& q, double radius) const override;
   Point3d AnyPoint() const override { return a + ra * vab.GetNormal(); }
   std::optional<SurfaceTip> Tip() const override;
+  /// The tip has no tangent plane of its own, but lies in that of every other point.
+  void SetTangentPlane(const Point3d& origin, const Point3d& towards) override;
+  PlanePoint MapToPlane(const Point3d& q, double h) const override;
 
   Location ClassifyBox(const SubdivBox3d& box) const override;
   Location ClassifyPoint(const Point3d& q, double eps) const override;

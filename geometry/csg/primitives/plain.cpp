@@ -38,10 +38,7 @@ std::optional<RelativeOrientation> Plain::IsSameSurface(const Surface& other, do
   return n * plane->n < 0 ? RelativeOrientation::Inverse : RelativeOrientation::Same;
 }
 
-PlanePoint Plain::MapToPlane(const Point3d& q, double h) const {
-  const Vec3d v = (q - p1) / h;
-  return {{v * ex, v * ey}, 0};
-}
+PlanePoint Plain::MapToPlane(const Point3d& q, double h) const { return {InFramePlane(q, h), 0}; }
 
 Point3d Plain::MapFromPlane(const Point2d& planePoint, double h) const {
   return PointOfFramePlane(planePoint, h);

@@ -65,12 +65,17 @@ double Polyhedra::Volume() const {
   return sum / 6;
 }
 
+double Polyhedra::SqrDistToFace(const PolyhedraFace& face, const Point3d& p) const {
+  return SqrDistPointTriangle(Corner(face, 0), Corner(face, 1), Corner(face, 2), p);
+}
+
+bool Polyhedra::IsFaceNear(const PolyhedraFace& face, const Point3d& p, double distance) const {
+  return std::abs((Corner(face, 0) - p) * face.unitNormal) <= distance &&
+         SqrDistToFace(face, p) < distance * distance;
+}
+
 bool Polyhedra::FaceBoxIntersection(const PolyhedraFace& face, const SubdivBox3d& box) const {
-  const double radius = 0.5 * box.diam;
-  return face.box.Intersects(box) &&
-         std::abs((Corner(face, 0) - box.c) * face.unitNormal) <= radius &&
-         SqrDistPointTriangle(Corner(face, 0), Corner(face, 1), Corner(face, 2), box.c) <
-             radius * radius;
+  return face.box.Intersects(box) && IsFaceNear(face, box.c, 0.5 * box.diam);
 }
 
 Location Polyhedra::ClassifyBox(const SubdivBox3d& box) const {
@@ -86,26 +91,34 @@ Location Polyhedra::ClassifyPoint(const Point3d& p, double eps) const {
     if (face.box.maxx < p.x - eps || face.box.maxy < p.y - eps || face.box.maxz < p.z - eps) {
       continue;
     }
-    const double approach = face.crossNormal * rayDirection;
-    if (approach == 0) continue;
-    const Vec3d offset = p - Corner(face, 0);
-    const double lambda = -(offset * face.crossNormal) / approach;
-    if (lambda < -eps) continue;
-
-    const Vec3d crossing = offset + lambda * rayDirection;
-    const double mu1 = crossing * face.dual.wa;
-    const double mu2 = crossing * face.dual.wb;
-    if (lambda < eps) {
-      if (mu1 >= -eps && mu2 >= -eps && mu1 + mu2 <= 1 + eps) return Location::Boundary;
-    } else if (mu1 >= 0 && mu2 >= 0 && mu1 + mu2 <= 1) {
-      inside = !inside;
-    }
+    if (IsFaceNear(face, p, eps)) return Location::Boundary;
+    if (RayCrosses(face, p)) inside = !inside;
   }
   return inside ? Location::Inside : Location::Outside;
 }
 
+bool Polyhedra::RayCrosses(const PolyhedraFace& face, const Point3d& p) const {
+  const double approach = face.crossNormal * rayDirection;
+  if (approach == 0) return false;
+  const Vec3d offset = p - Corner(face, 0);
+  const double lambda = -(offset * face.crossNormal) / approach;
+  if (lambda < 0) return false;
+
+  const Vec3d crossing = offset + lambda * rayDirection;
+  const double mu1 = crossing * face.dual.wa;
+  const double mu2 = crossing * face.dual.wb;
+  return mu1 >= 0 && mu2 >= 0 && mu1 + mu2 <= 1;
+}
+
 Location Polyhedra::ClassifyDirection(const Point3d& p, const Vec3d& v, double eps) const {
-  return ClassifyPoint(p + directionStep * v.Normalized(), eps);
+  // The step must not get past a face that p does not lie on.
+  double step = directionStep;
+  for (const PolyhedraFace& face : faces) {
+    if (IsFaceNear(face, p, 2 * step) && !IsFaceNear(face, p, eps)) {
+      step = 0.5 * std::sqrt(SqrDistToFace(face, p));
+    }
+  }
+  return ClassifyPoint(p + step * v.Normalized(), eps);
 }
 
 void Polyhedra::RestrictToBox(const SubdivBox3d& box) {

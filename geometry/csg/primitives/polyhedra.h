@@ -36,7 +36,8 @@ public:
   double Volume() const;
 
   Location ClassifyBox(const SubdivBox3d& box) const override;
-  /// By the parity of the faces that a fixed ray from p crosses.
+  /// On the boundary within the distance eps, else by the parity of the faces that a fixed ray from
+  /// p crosses.
   Location ClassifyPoint(const Point3d& p, double eps) const override;
   Location ClassifyDirection(const Point3d& p, const Vec3d& v, double eps) const override;
   void RestrictToBox(const SubdivBox3d& box) override;
@@ -50,6 +51,9 @@ private:
   const Point3d& Corner(const PolyhedraFace& face, int k) const {
     return points[face.pointNumbers[k]];
   }
+  double SqrDistToFace(const PolyhedraFace& face, const Point3d& p) const;
+  bool IsFaceNear(const PolyhedraFace& face, const Point3d& p, double distance) const;
+  bool RayCrosses(const PolyhedraFace& face, const Point3d& p) const;
   /// Whether the face comes within the box's circumscribed sphere, and its own box meets the box.
   bool FaceBoxIntersection(const PolyhedraFace& face, const SubdivBox3d& box) const;
 

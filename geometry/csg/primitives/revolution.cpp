@@ -76,7 +76,7 @@ Location Revolution::ClassifyDirection(const Point3d& p, const Vec3d& v, double 
   // A step in space along a narrow circle would leave the surface; its image here does not.
   const Point2d q = InProfilePlane(p);
   const Vec3d outwards = ((p - p0) - q.x * axis).Normalized();
-  const Vec2d image(v * axis, q.y > 0 ? v * outwards : Cross(v, axis).Length());
+  const Vec2d image(v * axis, q.y > eps ? v * outwards : Cross(v, axis).Length());
   if (image.Length() <= eps) return ClassifyInProfilePlane(q, eps);
 
   double nearestCorner = std::numeric_limits<double>::infinity();

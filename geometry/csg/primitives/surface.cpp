@@ -13,6 +13,7 @@ namespace {
 constexpr int projectionSteps = 10;
 constexpr double hessianDifferenceStep = 1e-5;
 constexpr double edgeResidualTolerance = 1e-12;
+constexpr double tipDistance = 1e-6;
 
 }  // namespace
 
@@ -40,6 +41,11 @@ bool Surface::IsOnSurface(const Point3d& p, double eps) const { return std::abs(
 std::optional<RelativeOrientation> Surface::IsSameSurface(const Surface& /*other*/,
                                                           double /*eps*/) const {
   return std::nullopt;
+}
+
+bool Surface::IsTip(const Point3d& p) const {
+  const std::optional<SurfaceTip> tip = Tip();
+  return tip && Dist(tip->p, p) < tipDistance;
 }
 
 void Surface::ProjectPoint(Point3d& p) const {
@@ -83,8 +89,12 @@ void Surface::SetFrame(const Point3d& a, const Point3d& b, const Vec3d& normal) 
 
 PlanePoint Surface::MapToPlane(const Point3d& p, double h) const {
   if (Gradient(p) * ez < 0) return {hiddenPlanePoint, -1};
+  return {InFramePlane(p, h), 0};
+}
+
+Point2d Surface::InFramePlane(const Point3d& p, double h) const {
   const Vec3d v = (p - p1) / h;
-  return {{v * ex, v * ey}, 0};
+  return {v * ex, v * ey};
 }
 
 Point3d Surface::PointOfFramePlane(const Point2d& planePoint, double h) const {

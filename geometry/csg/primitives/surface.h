@@ -73,6 +73,7 @@ public:
   /// Whether the surface is bounded, and so can enclose a solid without any edge.
   virtual bool IsClosed() const { return false; }
   virtual std::optional<SurfaceTip> Tip() const { return std::nullopt; }
+  bool IsTip(const Point3d& p) const;
 
   virtual Point3d AnyPoint() const = 0;
   /// Moves p onto the surface. The base version takes Newton steps along the gradient, and leaves
@@ -115,6 +116,7 @@ protected:
 
   /// Sets the frame from its two points and its unit normal.
   void SetFrame(const Point3d& a, const Point3d& b, const Vec3d& normal);
+  Point2d InFramePlane(const Point3d& p, double h) const;
   Point3d PointOfFramePlane(const Point2d& planePoint, double h) const;
 
   Point3d p1;

@@ -19,7 +19,7 @@ TEST(Distance, ToASegmentIsMeasuredToItsNearestPoint) {
   for (int i = 0; i < 100; ++i) {
     const Point3d a = random.Point();
     const Point3d b = random.Point();
-    EXPECT_LT(std::sqrt(SqrDistPointSegment3d(a, b, a + 0.3 * (b - a))), 1e-7);
+    EXPECT_LT(std::sqrt(SqrDistPointSegment3d(a, b, a + 0.3 * (b - a))), 1e-14);
   }
 }
 

@@ -36,6 +36,10 @@ const Shape shapes[] = {
      "polyhedron(1,0,0;-1,0,0;0,1,0;0,-1,0;0,0,1.5;0,0,-1.5;;1,3,5;3,2,5;2,4,5;4,1,5;3,1,6;2,3,6;4,"
      "2,6;1,4,6)",
      2, flat},
+    {"BluntedTetrahedron",
+     "polyhedron(1,0,0;0,1,0;0,0,1;5e-4,0,0;0,5e-4,0;0,0,5e-4;;1,2,3;4,6,5;1,4,5,2;2,5,6,3;3,6,4,"
+     "1)",
+     1.0 / 6, 1e-8},
     {"ClockwiseRing", "revolution(0,0,0;1,2,3;1,3;2,2;1,1;0,2)", 8 * pi, curved},
     {"NarrowRing", "revolution(0,0,0;1,0,0;0.01,0.01;0.02,0.02;0.01,0.03;0,0.02)", 8e-6 * pi,
      curved},
@@ -57,6 +61,20 @@ const Shape shapes[] = {
      "cylinder(0,0,0;1,0,0;1) and plane(2,0,0;1,0,0) and plane(0,0,0;-1,0,1) or"
      "(cylinder(0,0,0;0,0,1;1) and plane(0,0,2;0,0,1) and plane(0,0,0;1,0,-1))",
      4 * pi, curved},
+    // Edges that touch: a circle and a line leave one vertex in the same direction.
+    {"LinkEnd", "cylinder(0,0,0;0,0,1;1)" + BetweenHeights(0, 2) + " or orthobrick(0,-1,0;2,1,1)",
+     4 + 1.5 * pi, curved},
+    {"BossAtTheEdge",
+     "cylinder(1,0.5,0;1,0.5,1;0.5)" + BetweenHeights(0.5, 2) + " or orthobrick(0,0,0;3,2,1)",
+     6 + pi / 4, 0.02},
+    {"HolesThatJustMeet",
+     "orthobrick(0,0,0;4,2,1) and not multitranslate(1,0,0;1;cylinder(1.5,1,0;1.5,1,1;0.5))",
+     8 - pi / 2, 0.02},
+    // Edges that end at a tip.
+    {"HalfCone", "cone(0,0,0;1;0,0,2;0) and plane(0,0,0;0,0,-1) and plane(0,0,0;0,1,0)", pi / 3,
+     0.12},
+    {"QuarterTop", "revolution(0,0,0;0,0,1;0,0;3,0;1,1) and orthobrick(0,0,-1;2,2,4)", pi / 4,
+     0.12},
     // At the size that its curvature asks for, the two faces cut each other.
     {"ThinShell", "sphere(0,0,0;1) and not sphere(0,0,0;0.95)", 0.5974, curved},
 };
@@ -84,6 +102,14 @@ TEST_F(CsgPipeline, RandomPartsHaveTheVolumeOfTheirSolid) {
     const double sampled = SampledVolume(*model.GetSolid("part"), randomPartBox, 100000);
     EXPECT_NEAR(Volume(CurrentMesh()) / sampled, 1, curved) << part;
   }
+}
+
+TEST_F(CsgPipeline, WithoutLocalSizesAUniformOneIsFound) {
+  meshingParameters.localh = false;
+  Define("orthobrick(0,0,0;3,2,1) and not cylinder(1,1,0;1,1,1;0.4)");
+  ASSERT_EQ(Generate(), MeshingOutcome::Done) << output.Text();
+  EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
+  EXPECT_NEAR(Volume(CurrentMesh()), 6 - 0.16 * pi, 0.05);
 }
 
 TEST_F(CsgPipeline, NeighbouringEntriesShareTheirInterface) {

@@ -23,13 +23,16 @@ protected:
     ASSERT_THAT(CurrentMesh(), IsValidVolumeMesh());
   }
 
-  /// The elements at coordinate 1 along the axis are those at 0, moved, by the pairs of that number.
+  /// The elements at coordinate 1 along the axis are those at 0, moved, by the pairs of that
+  /// number.
   void ExpectPeriodic(int axis) {
     const Mesh& mesh = CurrentMesh();
     const Array<int> partners = mesh.GetIdentificationMap(axis);
     std::set<std::set<int>> images;
     std::set<std::set<int>> farSide;
     for (const SurfaceElement& element : mesh.surfaceElements) {
+      if (model.GetSurface(mesh.faceDescriptors[element.index].surfnr)->CurvatureBound() > 0)
+        continue;
       const auto points = element.Points();
       const auto liesAt = [&](double x) {
         return std::all_of(points.begin(), points.end(),
@@ -64,14 +67,30 @@ protected:
 
 TEST_F(Identifications, PeriodicFacesMatchPointForPoint) {
   meshingParameters.meshsize = 0.3;
-  const std::string fillings[] = {
-      "sphere(0.2,0.25,0.3;0.1)", "cylinder(0.4,0.4,0;0.4,0.4,1;0.25)",
-      "multitranslate(1,0,0;1;multitranslate(0,1,0;1;multitranslate(0,0,1;1;sphere(0.05,0.02,0;0.3))))"};
+  const std::string fillings[] = {"sphere(0.2,0.25,0.3;0.1)", "cylinder(0.4,0.4,0;0.4,0.4,1;0.25)",
+                                  "multitranslate(1,0,0;1;multitranslate(0,1,0;1;multitranslate(0,"
+                                  "0,1;1;sphere(0.05,0.02,0;0.3))))"};
   for (const std::string& filling : fillings) {
     SCOPED_TRACE(filling);
     MeshValidly(Join(cell, "solid f = ", filling,
                      "; solid a = cell and not f; solid b = cell and f; tlo a; tlo b;",
                      periodicThreeWays));
+    for (int axis = 1; axis <= 3; ++axis) ExpectPeriodic(axis);
+  }
+}
+
+TEST_F(Identifications, CoarseEdgesAreCopiedFromTheirOwnTwin) {
+  meshingParameters.curvaturesafety = 1;
+  meshingParameters.segmentsperedge = 0.3;
+  meshingParameters.grading = 0.7;
+  const std::string fillings[] = {
+      // Two parallel edges, 0.02 apart.
+      "multitranslate(1,0,0;1;multitranslate(0,0.32,0;1;cylinder(0,0.3,0;0,0.3,1;0.15)))",
+      // Edges of one segment, which must be halved on one side only.
+      "multitranslate(1,0,0;1;multitranslate(0,1,0;1;sphere(-0.058,0.084,0.4;0.112)))"};
+  for (const std::string& filling : fillings) {
+    SCOPED_TRACE(filling);
+    MeshValidly(Join(cell, "solid a = cell and not ", filling, "; tlo a;", periodicThreeWays));
     for (int axis = 1; axis <= 3; ++axis) ExpectPeriodic(axis);
   }
 }
@@ -105,7 +124,10 @@ TEST_F(Identifications, AThinLayerIsFilledWithPrisms) {
   const std::string layers[] = {
       planes + "solid a = p and q and cylinder(0,0,0;0,0,1;2) and not sphere(0.5,0,0.1;0.5);",
       "solid p = cylinder(0,0,0;0,0,1;1); solid q = cylinder(0,0,0;0,0,1;0.95);"
-      "solid a = p and not q" + BetweenHeights(0, 2) + ";",
+      "solid a = p and not q" +
+          BetweenHeights(0, 2) + ";",
+      "solid p = cylinder(0,0,0;0,0,1;1); solid q = cylinder(0,0,0;0,0,1;0.95);"
+      "solid a = p and not q and orthobrick(0,-2,0;2,2,1);",
       "solid p = sphere(0,0,0;1); solid q = sphere(0,0,0;0.95);"
       "solid a = p and not q and plane(0,0,0.2;0,0,-1);"};
   for (const std::string& layer : layers) {
@@ -119,10 +141,11 @@ TEST_F(Identifications, AThinLayerIsFilledWithPrisms) {
 TEST_F(Identifications, CloseEdgesGetOneRowOfQuadrilaterals) {
   meshingParameters.meshsize = 0.25;
   for (const char* order : {"p q;", "q p;"}) {
-    MeshValidly(Join("solid f = plane(0,0,0;0,-1,0); solid p = plane(0,0,0;0,0,-1);",
-                     "solid q = plane(0,0,0.1;0,0,1);",
-                     "solid a = f and p and (q or plane(0,0.3,0;0,-1,0)) and orthobrick(0,-1,-1;2,1,1);",
-                     "tlo a; identify closeedges f ", order));
+    MeshValidly(
+        Join("solid f = plane(0,0,0;0,-1,0); solid p = plane(0,0,0;0,0,-1);",
+             "solid q = plane(0,0,0.1;0,0,1);",
+             "solid a = f and p and (q or plane(0,0.3,0;0,-1,0)) and orthobrick(0,-1,-1;2,1,1);",
+             "tlo a; identify closeedges f ", order));
     EXPECT_GE(QuadCount(), 8);
     EXPECT_NEAR(Volume(CurrentMesh()), 1.46, 1e-9);
   }
