@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/geometry/vec2d.h"
 #include "foundation/geometry/vec3d.h"
 
 // Two numbers in one register. Each is rounded exactly as it would be alone, but two roots or
@@ -15,7 +16,29 @@ inline Double2 Sqrt(Double2 v) { return Double2{std::sqrt(v[0]), std::sqrt(v[1])
 inline Double2 Pow(Double2 v, double p) { return Double2{std::pow(v[0], p), std::pow(v[1], p)}; }
 inline double Sum(Double2 v) { return v[0] + v[1]; }
 
-/// Two vectors, component by component.
+/// Two vectors of the plane, component by component.
+struct Vec2dPair {
+  Double2 x{};
+  Double2 y{};
+
+  Vec2dPair() = default;
+  Vec2dPair(Double2 vx, Double2 vy) : x(vx), y(vy) {}
+  Vec2dPair(const Vec2d& first, const Vec2d& second) : x{first.x, second.x}, y{first.y, second.y} {}
+
+  Vec2d operator[](int k) const { return {x[k], y[k]}; }
+  Double2 Length() const { return Sqrt(x * x + y * y); }
+};
+
+inline Vec2dPair operator+(const Vec2dPair& a, const Vec2dPair& b) {
+  return {a.x + b.x, a.y + b.y};
+}
+inline Vec2dPair operator-(const Vec2dPair& a, const Vec2dPair& b) {
+  return {a.x - b.x, a.y - b.y};
+}
+inline Vec2dPair operator*(Double2 s, const Vec2dPair& v) { return {s * v.x, s * v.y}; }
+inline Double2 Cross(const Vec2dPair& a, const Vec2dPair& b) { return a.x * b.y - a.y * b.x; }
+
+/// Two vectors of space, component by component.
 struct Vec3dPair {
   Double2 x{};
   Double2 y{};

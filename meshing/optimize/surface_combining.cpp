@@ -1,3 +1,4 @@
+#include <array>
 #include <vector>
 
 #include "foundation/messages/job_status.h"
@@ -26,12 +27,19 @@ private:
   struct PointData {
     Vec3d normal;
     bool fixed = false;
+    /// What `StarBadness` last gave, and for which normal.
+    double starBadness = 0;
+    Vec3d starNormal{};
   };
 
   PointData& DataOf(int point) { return pointData[patch.LocalNumber(point)]; }
   int GeomInfoOf(int point) const;
   void TryCollapse(int kept, int dropped);
+  bool MayGain(int kept, int dropped);
+  double StarBadness(int point, const Vec3d& normal);
   void SortElementsAround(int kept, int dropped);
+  std::array<Point3d, 3> Corners(int number, int kept, int dropped) const;
+  double Badness(int number, const Vec3d& normal, int kept = 0, int dropped = 0) const;
   double BadnessNow(const Vec3d& normal) const;
   double BadnessAfter(int kept, int dropped, double limit);
   void Collapse(int kept, int dropped);
@@ -70,7 +78,7 @@ void EdgeCollapser::Run() {
 }
 
 void EdgeCollapser::TryCollapse(int kept, int dropped) {
-  if (DataOf(kept).fixed || DataOf(dropped).fixed) return;
+  if (DataOf(kept).fixed || DataOf(dropped).fixed || !MayGain(kept, dropped)) return;
   SortElementsAround(kept, dropped);
   const double before = BadnessNow(DataOf(kept).normal);
   const double after = BadnessAfter(kept, dropped, before);
@@ -81,10 +89,35 @@ void EdgeCollapser::TryCollapse(int kept, int dropped) {
   Collapse(kept, dropped);
 }
 
+/// Only the triangles at the dropped point change, and nearly always the first that is stretched to
+/// the kept point is worse than all of them were together.
+bool EdgeCollapser::MayGain(int kept, int dropped) {
+  // Far above the rounding of the full sums, even when they hold a flat triangle.
+  constexpr double margin = 1e-3;
+  const Vec3d normal = DataOf(kept).normal;
+  double room = StarBadness(dropped, normal) + margin;
+  for (const int number : patch.ElementsAt(dropped)) {
+    if (NodeOf(mesh.surfaceElements[number], kept) != 0) continue;
+    room -= Badness(number, normal, kept, dropped);
+    if (room < 0) return false;
+  }
+  return true;
+}
+
+/// On a plane, all neighbours of a point ask with the same normal.
+double EdgeCollapser::StarBadness(int point, const Vec3d& normal) {
+  PointData& data = DataOf(point);
+  if (data.starBadness == 0 || data.starNormal != normal) {
+    data.starNormal = normal;
+    data.starBadness = 0;
+    for (const int number : patch.ElementsAt(point)) data.starBadness += Badness(number, normal);
+  }
+  return data.starBadness;
+}
+
 void EdgeCollapser::SortElementsAround(int kept, int dropped) {
   hasOnePoint.clear();
   hasBothPoints.clear();
-  // Those that change come first: they are the ones that rule most collapses out.
   for (const int number : patch.ElementsAt(dropped)) {
     const bool both = NodeOf(mesh.surfaceElements[number], kept) != 0;
     (both ? hasBothPoints : hasOnePoint).push_back(number);
@@ -94,13 +127,24 @@ void EdgeCollapser::SortElementsAround(int kept, int dropped) {
   }
 }
 
+/// Of a triangle, with `kept` in the place of `dropped`.
+std::array<Point3d, 3> EdgeCollapser::Corners(int number, int kept, int dropped) const {
+  const auto corner = [&](int i) {
+    const int point = mesh.surfaceElements[number].PNum(i);
+    return mesh.points[point == dropped ? kept : point];
+  };
+  return {corner(1), corner(2), corner(3)};
+}
+
+double EdgeCollapser::Badness(int number, const Vec3d& normal, int kept, int dropped) const {
+  const auto [a, b, c] = Corners(number, kept, dropped);
+  return CalcTriangleBadness(a, b, c, normal, 0, 1);
+}
+
 double EdgeCollapser::BadnessNow(const Vec3d& normal) const {
   double badness = 0;
   for (const std::vector<int>* list : {&hasOnePoint, &hasBothPoints}) {
-    for (const int number : *list) {
-      const auto corner = [&](int i) { return mesh.points[mesh.surfaceElements[number].PNum(i)]; };
-      badness += CalcTriangleBadness(corner(1), corner(2), corner(3), normal, 0, 1);
-    }
+    for (const int number : *list) badness += Badness(number, normal);
   }
   return badness;
 }
@@ -110,16 +154,12 @@ double EdgeCollapser::BadnessAfter(int kept, int dropped, double limit) {
   const Vec3d normal = DataOf(kept).normal;
   double badness = 0;
   for (const int number : hasOnePoint) {
-    const SurfaceElement& element = mesh.surfaceElements[number];
-    const auto corner = [&](int i) {
-      return mesh.points[element.PNum(i) == dropped ? kept : element.PNum(i)];
-    };
-    badness += CalcTriangleBadness(corner(1), corner(2), corner(3), normal, 0, 1);
+    badness += Badness(number, normal, kept, dropped);
     if (badness >= limit) break;
 
-    if (Determinant(corner(2) - corner(1), corner(3) - corner(1), normal) < 0)
-      badness += foldPenalty;
-    for (const int point : element.Points()) {
+    const auto [a, b, c] = Corners(number, kept, dropped);
+    if (Determinant(b - a, c - a, normal) < 0) badness += foldPenalty;
+    for (const int point : mesh.surfaceElements[number].Points()) {
       if (DataOf(point).normal * normal < smallestNormalCosine) badness += foldPenalty;
     }
   }

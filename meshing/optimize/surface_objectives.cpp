@@ -1,5 +1,7 @@
 #include "meshing/optimize/surface_objectives.h"
 
+#include <algorithm>
+
 #include "meshing/optimize/mesh_optimize_2d.h"
 #include "meshing/optimize/triangle_badness.h"
 
@@ -47,16 +49,22 @@ double Opti2SurfaceMinFunction::FuncGrad(const Vector& x, Vector& g) const {
 
   double badness = 0;
   Vec2d gradient;
-  for (const SurfaceSmoothingState::Neighbour& neighbour : state.neighbours) {
-    const Vec2d a = state.planePoints[neighbour.next] - p;
-    const Vec2d b = state.planePoints[neighbour.afterNext] - p;
-    if (tilt * Cross(a, b) <= smallestSine * a.Length() * b.Length()) {
-      badness += turnedOverBadness;
-      continue;
-    }
-    const auto triangle = CalcTriangleBadness(a, b, state.optimizer.metricWeight, neighbour.size);
-    badness += triangle.badness;
-    gradient += triangle.derivative;
+  const std::size_t count = state.neighbours.size();
+  for (std::size_t i = 0; i < count; i += 2) {
+    const SurfaceSmoothingState::Neighbour& one = state.neighbours[i];
+    const SurfaceSmoothingState::Neighbour& other = state.neighbours[std::min(i + 1, count - 1)];
+    const Vec2dPair a(state.planePoints[one.next] - p, state.planePoints[other.next] - p);
+    const Vec2dPair b(state.planePoints[one.afterNext] - p, state.planePoints[other.afterNext] - p);
+    const auto isTurnedOver = tilt * Cross(a, b) <= smallestSine * a.Length() * b.Length();
+    const TrianglePair pair(a, b, state.optimizer.metricWeight, Double2{one.size, other.size});
+    const auto add = [&](int k) {
+      const auto triangle =
+          isTurnedOver[k] ? BadnessWith<Vec2d>{turnedOverBadness, {}} : pair.Badness(k);
+      badness += triangle.badness;
+      gradient += triangle.derivative;
+    };
+    add(0);
+    if (i + 1 < count) add(1);
   }
 
   // Only the part of the gradient that is tangent to the surface at the new place counts.
