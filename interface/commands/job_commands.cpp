@@ -17,6 +17,7 @@
 #include "interface/commands/parameter_commands.h"
 #include "mesh/meshing_parameters.h"
 #include "mesh/quality.h"
+#include "mesh/refinement/ease_curving.h"
 #include "mesh/refinement/refinement.h"
 #include "stl/generate_mesh_stl.h"
 
@@ -68,10 +69,13 @@ bool HasElements(const Mesh* mesh) {
   return mesh != nullptr && !(mesh->surfaceElements.Empty() && mesh->volumeElements.Empty());
 }
 
-MeshingOutcome ValidateSecondOrderJob() {
-  const bool valid = Refinement::ValidateSecondOrder(*currentMesh.Get());
+MeshingOutcome OutcomeOfRepair(bool valid) {
   if (StopRequested()) return MeshingOutcome::Stopped;
   return valid ? MeshingOutcome::Done : MeshingOutcome::Failed;
+}
+
+MeshingOutcome ValidateSecondOrderJob() {
+  return OutcomeOfRepair(Refinement::ValidateSecondOrder(*currentMesh.Get()));
 }
 
 MeshingOutcome GenerateMeshJob(const MeshingRequest& request) {
@@ -90,7 +94,7 @@ MeshingOutcome GenerateMeshJob(const MeshingRequest& request) {
 
   RefinementOfLoadedGeometry()->MakeSecondOrder(*mesh);
   // Curving the boundary can invert an element, and a mesh that is called done has none such.
-  return outcome == MeshingOutcome::Done ? ValidateSecondOrderJob() : outcome;
+  return outcome == MeshingOutcome::Done ? OutcomeOfRepair(EaseCurving(*mesh)) : outcome;
 }
 
 void ReportMeshingTime() { PrintMessage(1, "Meshing done, time = ", ElapsedSeconds(), " sec"); }

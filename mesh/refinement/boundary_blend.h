@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "mesh/mesh.h"
 
 namespace kelmor {
@@ -18,10 +21,21 @@ public:
   /// all other points into the valid state.
   void Place(double lambda);
 
+  /// Puts the boundary into the wanted state, then takes the nodes of spoiled elements back, half
+  /// the way each time, until none is spoiled. The elements are those that fill the mesh's
+  /// dimension, given by number.
+  ///
+  /// Returns how many points stay short; nothing, with an error, when an element is spoiled in the
+  /// valid state too.
+  [[nodiscard]] std::optional<int> PlaceWherePossible(const std::function<bool(int)>& isSpoiled);
+
   /// Takes the mesh's positions for the valid state.
   void Accept() { can = mesh.points; }
 
 private:
+  void Place(int point, double lambda);
+  bool TakeBack(std::span<const int> nodes, Array<double>& lambdas, BitArray& moved);
+
   Mesh& mesh;
   Array<Point3d> should;
   Array<Point3d> can;

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int mostSteps = 10;
 constexpr int smoothedLayers = 3;
+// The share of its volume that an element keeps when the boundary cannot go all the way.
+constexpr double keptVolume = 0.25;
 
 /// Sets `flags.bad` on just the inverted tetrahedra, and returns their number.
 int FlagReverted(Mesh& mesh) {
@@ -60,21 +62,51 @@ void TraceZone(const Mesh& mesh, const BitArray& zone) {
   }
 }
 
-/// Returns the number of elements that are still inverted.
-int SmoothAroundReverted(Mesh& mesh) {
-  FlagReverted(mesh);
-  BitArray zone = PointsNearReverted(mesh);
-  TraceZone(mesh, zone);
-
+void SmoothWithin(BitArray zone, Mesh& mesh) {
   mesh.BuildSurfaceTables();
   zone.Invert();
   mesh.FixPoints(zone);
   VolumeOptimizer(mesh).ImproveMesh(VolumeGoal::SilentQuality);
+}
+
+/// Returns the number of elements that are still inverted.
+int SmoothAroundReverted(Mesh& mesh) {
+  FlagReverted(mesh);
+  const BitArray zone = PointsNearReverted(mesh);
+  TraceZone(mesh, zone);
+  SmoothWithin(zone, mesh);
 
   const int count = FlagReverted(mesh);
   TraceReverted(mesh);
   *messageOut << "wrongels = " << count << '\n';
   return count;
+}
+
+/// A valid mesh that falls short of the geometry in places is worth more than an inverted one on
+/// it. Returns the number of elements that are inverted all the same.
+int StopShortOfGeometry(Mesh& mesh, BoundaryBlend& blend) {
+  blend.Place(1);
+  FlagReverted(mesh);
+  const BitArray zone = PointsNearReverted(mesh);
+  blend.Place(0);
+  if (const int reverted = FlagReverted(mesh); reverted > 0) return reverted;
+
+  const auto volume = [&](int i) { return mesh.volumeElements[i].CalcVolume(mesh.points); };
+  Array<double> least;
+  for (const int i : mesh.volumeElements.Indices()) least.Append(keptVolume * volume(i));
+  const auto squashed = [&](int i) {
+    return mesh.volumeElements[i].IsTet() && volume(i) < least[i];
+  };
+
+  std::optional<int> held = blend.PlaceWherePossible(squashed);
+  for (int step = 0; step < mostSteps && held > 0; ++step) {
+    SmoothWithin(zone, mesh);
+    blend.Accept();
+    for (const int i : least.Indices()) least[i] = std::min(least[i], volume(i));
+    held = blend.PlaceWherePossible(squashed);
+  }
+  if (held > 0) PrintWarning(*held, " new points stay off the geometry, to keep the mesh valid");
+  return FlagReverted(mesh);
 }
 
 bool CheckPlanarOrientation(const Mesh& mesh) {
@@ -99,7 +131,8 @@ bool RepairRevertedElements(Mesh& mesh, const SplitEdges& edges) {
 
   Array<IndexPair> parents;
   edges.EnterParents(parents);
-  BoundaryBlend blend(mesh, parents);
+  BoundaryBlend fromStraight(mesh, parents);
+  BoundaryBlend blend = fromStraight;
 
   // Each success is the ground from which the next step tries the whole remaining way.
   double lambda = 1;
@@ -115,11 +148,8 @@ bool RepairRevertedElements(Mesh& mesh, const SplitEdges& edges) {
 
   if (!arrived) {
     *errorOut << "ERROR: Sorry, reverted elements" << std::endl;
-    // A valid mesh that falls short of the geometry is worth more than an inverted one on it.
-    blend.Place(0);
-    reverted = FlagReverted(mesh);
-    if (reverted == 0)
-      PrintWarning("some new points stay off the geometry, to keep the mesh valid");
+    // The steps have crept up to a state in which some element is all but flat, so start afresh.
+    reverted = StopShortOfGeometry(mesh, fromStraight);
   }
   mesh.BuildSurfaceTables();
   return reverted == 0;

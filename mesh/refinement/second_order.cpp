@@ -5,6 +5,7 @@
 #include "foundation/messages/sync_lock.h"
 #include "mesh/refinement/boundary_blend.h"
 #include "mesh/refinement/element_kinds.h"
+#include "mesh/refinement/middle_nodes.h"
 #include "mesh/refinement/refinement.h"
 #include "mesh/refinement/split_edges.h"
 #include "meshing/optimize/volume_optimizer.h"
@@ -12,19 +13,10 @@
 namespace kelmor {
 namespace {
 
-constexpr double illegalBadness = 1e10;
 constexpr int mostSteps = 100;
 // An element that even so short a step inverts is given up, or it would hold back all the others.
 constexpr double hopelessStep = 0.0001;
 constexpr double wholeWay = 0.99999999;
-
-/// Calls visit(corner, corner, middle node) for each edge of a second-order element.
-template <typename Record, typename Edges, typename Visitor>
-void ForEachMiddleNode(const Record& element, const Edges& edges, Visitor visit) {
-  int node = element.NumCorners();
-  if (node == element.np) return;
-  for (const auto& [i, j] : edges) visit(element.PNum(i), element.PNum(j), element.PNum(++node));
-}
 
 void AdoptMiddleNodes(const Mesh& mesh, SplitEdges& edges) {
   const auto adopt = [&](int a, int b, int middle) { edges.Adopt(a, b, middle); };
@@ -68,6 +60,8 @@ public:
       reached = Fraction();
       blend.Accept();
     }
+    if (reached < wholeWay)
+      PrintWarning("the boundary has reached only ", reached, " of its curvature");
   }
 
   /// Flags and names what was given up or is illegal after all. Returns whether there is none.
@@ -84,10 +78,7 @@ public:
   }
 
 private:
-  bool IsIllegal(int i) const {
-    const Element& element = mesh.volumeElements[i];
-    return !element.IsDeleted() && element.CalcJacobianBadness(mesh.points) > illegalBadness;
-  }
+  bool IsIllegal(int i) const { return HasIllegalJacobian(mesh.volumeElements[i], mesh.points); }
 
   /// How far the boundary is curved with the step `lambda` from what has been reached.
   double Fraction() const { return lambda + (1 - lambda) * reached; }
@@ -139,14 +130,7 @@ void Refinement::MakeSecondOrder(Mesh& mesh) const {
 
 bool Refinement::ValidateSecondOrder(Mesh& mesh) {
   PrintMessage(3, "Validate mesh");
-  Array<IndexPair> parents(mesh.points.Size());
-  for (const Element& element : mesh.volumeElements) {
-    if (element.IsDeleted()) continue;
-    ForEachMiddleNode(element, tetEdges, [&](int a, int b, int middle) {
-      parents[middle] = {a, b};
-    });
-  }
-  return RepairIllegalElements(mesh, parents);
+  return RepairIllegalElements(mesh, ParentsOfMiddleNodes(mesh, mesh.volumeElements, tetEdges));
 }
 
 bool Refinement::RepairIllegalElements(Mesh& mesh, const Array<IndexPair>& parents) {

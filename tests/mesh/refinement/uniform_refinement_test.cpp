@@ -1,3 +1,4 @@
+#include "mesh/refinement/ease_curving.h"
 #include "tests/mesh/refinement/refinement_fixture.h"
 
 namespace kelmor {
@@ -97,6 +98,34 @@ TEST_F(SecondOrder, ValidationMendsWhatItCanAndReportsTheRest) {
   Dent(1.3).MakeSecondOrder(hopeless);
   EXPECT_FALSE(Refinement::ValidateSecondOrder(hopeless));
   EXPECT_GT(flagged(hopeless), 0);
+}
+
+TEST_F(SecondOrder, EasingLeavesTheGeometryOnlyWhereSmoothingCannotHelp) {
+  for (const auto& [cells, depth, reachable] : {std::tuple(2, 0.25, true), {1, 1.3, false}}) {
+    const CapturedOutput log;
+    Mesh mesh = BoxVolumeMesh(cells);
+    Dent(depth).MakeSecondOrder(mesh);
+    const double curvedVolume = Volume(mesh);
+    ASSERT_TRUE(EaseCurving(mesh));
+    for (const Element& element : mesh.volumeElements) {
+      EXPECT_LT(element.CalcJacobianBadness(mesh.points), 1e10);
+    }
+    EXPECT_LT(Volume(mesh), 0.99) << "the dent is gone";
+    EXPECT_EQ(std::abs(Volume(mesh) - curvedVolume) < 1e-6, reachable);
+    EXPECT_EQ(log.Text().find("short of the geometry") == std::string::npos, reachable);
+  }
+}
+
+TEST_F(SecondOrder, EasingTakesAPlanarEdgeBackFromItsNeighboursAndNoOther) {
+  Mesh mesh = SquareMesh(1);
+  straight.MakeSecondOrder(mesh);
+  Point3d& bottom = *std::find(mesh.points.begin(), mesh.points.end(), Point3d(0.5, 0, 0));
+  Point3d& top = *std::find(mesh.points.begin(), mesh.points.end(), Point3d(0.5, 1, 0));
+  bottom.y = 0.4;  // beyond 1/4, the edge leaves a corner across the diagonal
+  top.y = 1.2;
+  ASSERT_TRUE(EaseCurving(mesh));
+  EXPECT_THAT(bottom.y, testing::AllOf(testing::Gt(0), testing::Lt(0.25)));
+  EXPECT_EQ(top.y, 1.2);
 }
 
 }  // namespace
