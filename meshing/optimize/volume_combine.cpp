@@ -76,8 +76,10 @@ private:
   }
 
   void CollectTetsWithout(int other, int point, std::vector<int>& tets) const {
-    editor.Select(point, tets,
-                  [other](const Tet& tet) { return (tet[0] != 0) & !Holds(tet, other); });
+    editor.Select(point, tets, [other](const Tet& tet) {
+      const bool without = !Holds(tet, other);  // evaluated first, so that the test has no branch
+      return tet[0] != 0 && without;
+    });
   }
 
   Tet Merged(int element) const { return Substituted(editor.Corners(element), removed, kept); }
