@@ -5,6 +5,10 @@
 #include <iostream>
 #include <string_view>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "foundation/flags/flags.h"
 #include "interface/commands/command_package.h"
 
@@ -17,6 +21,16 @@ extern const std::string_view builtInScript;
 }  // namespace embedded
 
 namespace {
+
+/// Each pass of the optimiser frees its tables and the next makes the like. Left to itself, the
+/// allocator hands that memory to the system in between, and pays for every page of it again.
+void KeepFreedMemory() {
+#ifdef __GLIBC__
+  constexpr int megabyte = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, 32 * megabyte);
+  mallopt(M_TRIM_THRESHOLD, 256 * megabyte);
+#endif
+}
 
 void ReadCommandLine(int count, char** arguments) {
   for (int i = 1; i < count; ++i) {
@@ -64,6 +78,7 @@ int Run(Tcl_Interp* interp) {
 }  // namespace kelmor
 
 int main(int count, char** arguments) {
+  kelmor::KeepFreedMemory();
   std::cout << "KELMOR V4.1" << std::endl;
   kelmor::ReadCommandLine(count, arguments);
   std::cout << "using internal Tcl-script" << std::endl;

@@ -156,7 +156,7 @@ int MeshSizeTree::AddChild(int parent, int octant) {
 void MeshSizeTree::SetH(const Point3d& p, double h) {
   if (!IsUsableSize(h)) return;
   // Depth first, but not by recursion: under a small grading the chain passes through every cell.
-  Apply({p, h});
+  Apply({p, h, 0});
   while (!pending.empty()) {
     // No safe point, since the caller holds the mesh lock. In the window's thread the flag may be
     // left from an earlier job.
@@ -168,19 +168,38 @@ void MeshSizeTree::SetH(const Point3d& p, double h) {
 }
 
 void MeshSizeTree::Apply(const Restriction& restriction) {
-  const auto& [p, h] = restriction;
+  const auto& [p, h, start] = restriction;
   if (!BoxOf(cells.front()).Contains(p)) return;
-  int cell = FindCell(p);
+  int cell = FindCell(p, start);
   if (cells[cell].targetH <= sizeSlack * h) return;
 
   while (h < cells[cell].EdgeLength()) cell = AddChild(cell, cells[cell].Octant(p));
   cells[cell].targetH = h;
 
   const double step = cells[cell].EdgeLength();
-  const double neighbourH = h + grading * step;
-  for (const Vec3d& offset : {Vec3d(0, 0, step), Vec3d(0, step, 0), Vec3d(step, 0, 0)}) {
-    pending.push_back({p - offset, neighbourH});
-    pending.push_back({p + offset, neighbourH});
+  SpreadAround(p, step, h + grading * step);
+}
+
+/// Puts the six points a step away from p on the work list. Sizes only fall, so those that are fine
+/// enough now, which is most, can be left out. They go down the tree side by side, since each step
+/// of one descent has to wait for the step before it.
+void MeshSizeTree::SpreadAround(const Point3d& p, double step, double h) {
+  const Vec3d x(step, 0, 0);
+  const Vec3d y(0, step, 0);
+  const Vec3d z(0, 0, step);
+  const std::array around = {p - z, p + z, p - y, p + y, p - x, p + x};
+  std::array<int, around.size()> reached{};
+  for (int anyChild = 1; anyChild != 0;) {
+    anyChild = 0;
+    for (std::size_t k = 0; k < around.size(); ++k) {
+      const MeshSizeCell& cell = cells[reached[k]];
+      const int child = cell.children[cell.Octant(around[k])];
+      reached[k] = std::max(reached[k], child);  // a child is younger than its parent
+      anyChild |= child;
+    }
+  }
+  for (std::size_t k = 0; k < around.size(); ++k) {
+    if (cells[reached[k]].targetH > sizeSlack * h) pending.push_back({around[k], h, reached[k]});
   }
 }
 

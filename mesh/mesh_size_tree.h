@@ -77,16 +77,17 @@ private:
   struct Restriction {
     Point3d point;
     double h;
+    int cell;  ///< One on the way to the point.
   };
 
   /// The position of the deepest cell on the way to p.
-  int FindCell(const Point3d& p) const {
-    int cell = 0;
+  int FindCell(const Point3d& p, int cell = 0) const {
     while (const int child = cells[cell].children[cells[cell].Octant(p)]) cell = child;
     return cell;
   }
   int AddChild(int parent, int octant);
   void Apply(const Restriction& restriction);
+  void SpreadAround(const Point3d& p, double step, double h);
 
   std::vector<MeshSizeCell> cells;
   double grading;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -20,7 +21,11 @@ public:
   SmallBuffer& operator=(const SmallBuffer& other) {
     if (this == &other) return *this;
     Resize(other.size);
-    std::copy_n(other.values, size, values);
+    if (size <= shortLength) {
+      std::memcpy(values, other.values, shortLength * sizeof(double));
+    } else {
+      std::copy_n(other.values, size, values);
+    }
     return *this;
   }
 
@@ -41,7 +46,11 @@ public:
   /// Makes it `count` zeros. Storage is never given back, so a reused buffer stops allocating.
   void Reset(int count) {
     Resize(count);
-    std::fill_n(values, size, 0.0);
+    if (size <= shortLength) {
+      std::fill_n(values, shortLength, 0.0);
+    } else {
+      std::fill_n(values, size, 0.0);
+    }
   }
 
   int Size() const { return size; }
@@ -49,6 +58,10 @@ public:
   const double* Data() const { return values; }
 
 private:
+  /// Up to here all are treated alike: a fixed length takes two moves, and any other a call.
+  static constexpr int shortLength = 4;
+  static_assert(localCapacity >= shortLength);
+
   void Resize(int count) {
     assert(count >= 0);
     if (count > capacity) [[unlikely]] {

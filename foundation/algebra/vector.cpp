@@ -45,8 +45,6 @@ void Vector::ChangeLength(int length) {
 
 double Vector::MaxNorm() const { return std::max(std::abs(MinValue()), std::abs(MaxValue())); }
 
-double Vector::EuclideanNorm() const { return std::sqrt(*this * *this); }
-
 double Vector::L1Norm() const {
   double sum = 0;
   for (const double element : *this) sum += std::abs(element);
@@ -155,10 +153,7 @@ Vector operator-(Vector a, const Vector& b) { return std::move(a -= b); }
 
 Vector operator-(Vector v) { return std::move(v *= -1); }
 
-double operator*(const Vector& a, const Vector& b) {
-  if (!SameLength(a, b, "Scalarproduct")) return 0;
-  return std::inner_product(a.begin(), a.end(), b.begin(), 0.0);
-}
+void Vector::ReportScalarProduct() { *errorOut << "Scalarproduct illegal dimension" << std::endl; }
 
 std::ostream& operator<<(std::ostream& out, const Vector& v) {
   v.Print(out);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cassert>
+#include <cmath>
 #include <initializer_list>
 #include <iosfwd>
+#include <numeric>
 
 #include "foundation/algebra/small_buffer.h"
 #include "foundation/containers/array.h"
@@ -53,9 +55,18 @@ public:
   const double* begin() const { return elements.Data(); }
   const double* end() const { return begin() + Length(); }
 
+  /// The scalar product; 0 when the lengths differ.
+  double operator*(const Vector& v) const {
+    if (Length() == v.Length()) [[likely]] {
+      return std::inner_product(begin(), end(), v.begin(), 0.0);
+    }
+    ReportScalarProduct();
+    return 0;
+  }
+
   /// Each is 0 for a vector without elements.
   double MaxNorm() const;
-  double EuclideanNorm() const;
+  double EuclideanNorm() const { return std::sqrt(*this * *this); }
   double L1Norm() const;
   double MinValue() const;
   double MaxValue() const;
@@ -108,6 +119,7 @@ private:
   }
   [[gnu::cold]] void ReportIndex(int i) const;
   [[gnu::cold]] static void ReportNoElements();
+  [[gnu::cold]] static void ReportScalarProduct();
 
   SmallBuffer<12> elements;
   double nowhere = 0;
@@ -116,9 +128,6 @@ private:
 Vector operator+(Vector a, const Vector& b);
 Vector operator-(Vector a, const Vector& b);
 Vector operator-(Vector v);
-
-/// The scalar product; 0 when the lengths differ.
-double operator*(const Vector& a, const Vector& b);
 
 std::ostream& operator<<(std::ostream& out, const Vector& v);
 

@@ -5,16 +5,12 @@
 #include <utility>
 
 #include "foundation/messages/messages.h"
+#include "mesh/mesh.h"
 #include "mesh/quality.h"
 #include "meshing/optimize/tet.h"
 
 namespace kelmor {
-
-double ElementBadness(const Array<Point3d>& points, const Element& element, double h) {
-  if (!element.IsTet()) return 0;
-  return CalcTetBadness(points[element.PNum(1)], points[element.PNum(2)], points[element.PNum(3)],
-                        points[element.PNum(4)], h);
-}
+namespace {
 
 Array<double> BadnessOfEach(const Array<Point3d>& points, const Array<Element>& elements) {
   Array<double> badness(elements.Size());
@@ -30,15 +26,13 @@ Array<double> BadnessOfEach(const Array<Point3d>& points, const Array<Element>& 
     badness[std::exchange(waiting, 0)] = two[0];
     badness[i] = two[1];
   }
-  if (waiting != 0) badness[waiting] = ElementBadness(points, elements[waiting]);
+  if (waiting != 0) {
+    badness[waiting] = BadnessOfTwo(points, TetOf(elements[waiting]), TetOf(elements[waiting]))[0];
+  }
   return badness;
 }
 
-double TotalBadness(const Array<Point3d>& points, const Array<Element>& elements) {
-  return TotalBadness(BadnessOfEach(points, elements));
-}
-
-double TotalBadness(const Array<double>& elementBadness) {
+double SumAndClassify(const Array<double>& elementBadness) {
   const double power = tetErrorPower;
   elementQualityClasses.Assign(qualityClassCount, 0);
   double total = 0;
@@ -50,6 +44,50 @@ double TotalBadness(const Array<double>& elementBadness) {
     total += raw;
   }
   return total;
+}
+
+}  // namespace
+
+double ElementBadness(const Array<Point3d>& points, const Element& element, double h) {
+  if (!element.IsTet()) return 0;
+  return CalcTetBadness(points[element.PNum(1)], points[element.PNum(2)], points[element.PNum(3)],
+                        points[element.PNum(4)], h);
+}
+
+double TotalBadness(const Array<Point3d>& points, const Array<Element>& elements) {
+  return SumAndClassify(BadnessOfEach(points, elements));
+}
+
+void BadnessTable::Update() {
+  if (timeStamp == mesh.timeStamp && power == tetErrorPower) return;
+  values = BadnessOfEach(mesh.points, mesh.volumeElements);
+  total.reset();
+  timeStamp = mesh.timeStamp;
+  power = tetErrorPower;
+}
+
+double BadnessTable::Total() {
+  Update();
+  if (!total) total = SumAndClassify(values);
+  return *total;
+}
+
+Array<double>& BadnessTable::Lend() {
+  Update();
+  return values;
+}
+
+void BadnessTable::Reclaim() {
+  // Fills the gaps as `Mesh::Compress` has, if it has.
+  for (int i = 1; values.Size() > mesh.volumeElements.Size();) {
+    if (values[i] == deletedBadness) {
+      values.DeleteElement(i);
+    } else {
+      ++i;
+    }
+  }
+  total.reset();
+  timeStamp = mesh.timeStamp;
 }
 
 void TraceTotalBadness(double total) { *debugOut << "Total badness = " << total << '\n'; }

@@ -26,11 +26,11 @@ Table<int> ElementsOnPoints(int pointCount, const Array<Element>& elements) {
   return table;
 }
 
-TetEditor::TetEditor(Mesh& target, VolumeGoal passGoal)
+TetEditor::TetEditor(Mesh& target, VolumeGoal passGoal, Array<double>& elementBadness)
     : mesh(target),
       goal(passGoal),
       corners(mesh.volumeElements.Size()),
-      badness(BadnessOfEach(mesh.points, mesh.volumeElements)),
+      badness(elementBadness),
       elementsOnPoint(ElementsOnPoints(mesh.points.Size(), mesh.volumeElements)),
       atOtherKind(mesh.points.Size()) {
   for (const int i : mesh.volumeElements.Indices()) {
@@ -48,8 +48,6 @@ bool TetEditor::IsSwapCandidate(int element) {
   if (mesh.IsElementFixed(element) || !IsTet(element)) return false;
   return goal != VolumeGoal::Legality || badness[element] >= alarmingBadness || !IsLegal(element);
 }
-
-double TetEditor::TotalBadness() const { return kelmor::TotalBadness(badness); }
 
 bool TetEditor::CollectShell(const IndexPair& edge, std::vector<int>& shell) const {
   Select(edge.i1, shell, [b = edge.i2](const Tet& tet) { return Holds(tet, b); });

@@ -56,7 +56,8 @@ public:
   /// The badness of a proposal that is out of the question.
   static constexpr double refused = std::numeric_limits<double>::infinity();
 
-  TetEditor(Mesh& target, VolumeGoal passGoal);
+  /// Keeps `elementBadness`, which comes from a `BadnessTable`, right through all changes.
+  TetEditor(Mesh& target, VolumeGoal passGoal, Array<double>& elementBadness);
 
   // ---- The elements as they are ----
 
@@ -70,8 +71,6 @@ public:
   /// Whether a swap may start from the element: it is a free tetrahedron, and one that the goal is
   /// concerned with.
   bool IsSwapCandidate(int element);
-  /// Also renews `elementQualityClasses`.
-  double TotalBadness() const;
 
   /// The elements that hold the point, in the order in which they came to it.
   std::span<const int> ElementsAt(int point) const { return elementsOnPoint[point]; }
@@ -145,7 +144,7 @@ private:
   const VolumeGoal goal;
   // Searching these compact copies touches a quarter of the memory that the elements take.
   Array<Tet> corners;
-  Array<double> badness;
+  Array<double>& badness;
   Table<int> elementsOnPoint;
   BitArray atOtherKind;
   int changes = 0;

@@ -135,9 +135,9 @@ void VolumeOptimizer::CombineImprove(VolumeGoal goal) {
   mesh.BuildSurfaceTables();
   mesh.elementFixed = std::move(fixed);
 
-  TetEditor editor(mesh, goal);
+  TetEditor editor(mesh, goal, badness.Lend());
   const bool report = goal == VolumeGoal::Quality;
-  if (report) PrintTotalBadness(editor.TotalBadness());
+  if (report) PrintTotalBadness(badness.Total());
 
   EdgeCollapser collapser(mesh, editor);
   EdgeSet tested(mesh.points.Size());
@@ -151,14 +151,14 @@ void VolumeOptimizer::CombineImprove(VolumeGoal goal) {
       if (tested.Add(edge) && collapser.TryEdge(edge)) ++combined;
     }
   }
-  changes += editor.ChangeCount();
 
   mesh.Compress();
+  Finish(editor);
   const int illegal = mesh.MarkIllegalElements();
   PrintMessage(5, combined, " elements combined");
   *debugOut << "CombineImprove done\n";
   if (report) {
-    TraceTotalBadness(editor.TotalBadness());
+    TraceTotalBadness(badness.Total());
     PrintMessage(5, illegal, " illegal tets");
   }
 }

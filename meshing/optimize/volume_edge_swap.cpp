@@ -211,8 +211,8 @@ void VolumeOptimizer::SwapImprove(VolumeGoal goal) {
   *debugOut << "\nStart SwapImprove\n";
   const TaskScope task("Swap Improve");
 
-  TetEditor editor(mesh, goal);
-  if (goal == VolumeGoal::Quality) TraceTotalBadness(editor.TotalBadness());
+  TetEditor editor(mesh, goal, badness.Lend());
+  if (goal == VolumeGoal::Quality) TraceTotalBadness(badness.Total());
 
   EdgeSwapper swapper(mesh, editor, goal);
   EdgeSet done(mesh.points.Size());
@@ -225,10 +225,10 @@ void VolumeOptimizer::SwapImprove(VolumeGoal goal) {
       if (done.Add(edge) && !editor.IsBoundaryEdge(edge.i1, edge.i2)) swapper.TryEdge(edge);
     }
   }
-  changes += editor.ChangeCount();
 
   mesh.Compress();
-  if (goal == VolumeGoal::Quality) TraceTotalBadness(editor.TotalBadness());
+  Finish(editor);
+  if (goal == VolumeGoal::Quality) TraceTotalBadness(badness.Total());
 }
 
 }  // namespace kelmor

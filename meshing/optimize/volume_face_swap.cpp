@@ -63,8 +63,8 @@ void VolumeOptimizer::SwapImprove2(VolumeGoal goal) {
   PrintMessage(3, "SwapImprove2 ");
   *debugOut << "\nStart SwapImprove2\n";
 
-  TetEditor editor(mesh, goal);
-  TraceTotalBadness(editor.TotalBadness());
+  TetEditor editor(mesh, goal, badness.Lend());
+  TraceTotalBadness(badness.Total());
 
   int swaps = 0;
   for (int i = 1; i <= mesh.volumeElements.Size() && !StopRequested(); ++i) {
@@ -79,11 +79,11 @@ void VolumeOptimizer::SwapImprove2(VolumeGoal goal) {
       neighbours = Neighbours(editor, i);
     }
   }
-  changes += editor.ChangeCount();
   mesh.RenewTimeStamp();
+  Finish(editor);
 
   PrintMessage(5, swaps, " swaps performed");
-  TraceTotalBadness(editor.TotalBadness());
+  TraceTotalBadness(badness.Total());
   *debugOut << "swapimprove2 done\n";
 }
 

@@ -1,5 +1,7 @@
 #include "meshing/optimize/volume_optimizer.h"
 
+#include "meshing/optimize/tet_editor.h"
+
 namespace kelmor {
 
 void VolumeOptimizer::RunPass(char letter, VolumeGoal goal) {
@@ -15,6 +17,11 @@ void VolumeOptimizer::RunPass(char letter, VolumeGoal goal) {
   for (const Pass& pass : passes) {
     if (pass.letter == letter) (this->*pass.run)(goal);
   }
+}
+
+void VolumeOptimizer::Finish(const TetEditor& editor) {
+  changes += editor.ChangeCount();
+  badness.Reclaim();
 }
 
 }  // namespace kelmor

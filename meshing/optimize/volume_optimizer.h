@@ -1,8 +1,10 @@
 #pragma once
 
+#include "meshing/optimize/element_badness.h"
+
 namespace kelmor {
 
-class Mesh;
+class TetEditor;
 
 /// What a volume pass works towards.
 enum class VolumeGoal {
@@ -18,7 +20,7 @@ enum class VolumeGoal {
 /// have run, and end early on a stop request.
 class VolumeOptimizer {
 public:
-  explicit VolumeOptimizer(Mesh& target) : mesh(target) {}
+  explicit VolumeOptimizer(Mesh& target) : mesh(target), badness(target) {}
 
   /// Moves each inner point to where the badness of its tetrahedra is least. A point with an
   /// inverted tetrahedron is first put into the kernel of its star, if there is one.
@@ -48,7 +50,11 @@ public:
   bool HasReconnected() const { return changes > 0; }
 
 private:
+  /// Ends a pass that has reconnected tetrahedra, once the mesh is in its final order.
+  void Finish(const TetEditor& editor);
+
   Mesh& mesh;
+  BadnessTable badness;
   int changes = 0;
 };
 

@@ -82,7 +82,7 @@ void VolumeOptimizer::ImproveMesh(VolumeGoal goal) {
   *debugOut << "Improve Mesh2\n";
   PrintMessage(3, "ImproveMesh2");
   const bool report = goal == VolumeGoal::Quality;
-  if (report) PrintTotalBadness(TotalBadness(mesh.points, mesh.volumeElements));
+  if (report) PrintTotalBadness(badness.Total());
 
   const BitArray movable = MovablePoints(mesh, [](const Element& e) { return e.IsTet(); });
   PointFunction function(mesh.points, mesh.volumeElements);
@@ -103,7 +103,7 @@ void VolumeOptimizer::ImproveMesh(VolumeGoal goal) {
   SmoothPoints(
       mesh, "Smooth Mesh", [&](int point) { return movable.Test(point); }, smooth);
 
-  if (report) PrintTotalBadness(TotalBadness(mesh.points, mesh.volumeElements));
+  if (report) PrintTotalBadness(badness.Total());
 }
 
 void VolumeOptimizer::ImproveMeshJacobian(VolumeGoal goal) {

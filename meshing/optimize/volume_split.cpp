@@ -138,10 +138,10 @@ void VolumeOptimizer::SplitImprove(VolumeGoal goal) {
   PrintMessage(3, "SplitImprove");
   *debugOut << "start SplitImprove\n";
 
-  TetEditor editor(mesh, goal);
+  TetEditor editor(mesh, goal, badness.Lend());
   EdgeSplitter splitter(mesh, editor, goal);
   PrintMessage(5, "badmax = ", splitter.WorstBadness());
-  if (goal == VolumeGoal::Quality) TraceTotalBadness(editor.TotalBadness());
+  if (goal == VolumeGoal::Quality) TraceTotalBadness(badness.Total());
   mesh.MarkIllegalElements();
 
   const int count = mesh.volumeElements.Size();
@@ -150,12 +150,12 @@ void VolumeOptimizer::SplitImprove(VolumeGoal goal) {
     SetStatusPercent(100.0 * i / count);
     if (splitter.TryElement(i)) ++splits;
   }
-  changes += editor.ChangeCount();
 
   mesh.Compress();
+  Finish(editor);
   PrintMessage(5, splits, " splits performed");
   *debugOut << "Splitt - Improve done\n";
-  if (goal == VolumeGoal::Quality) TraceTotalBadness(editor.TotalBadness());
+  if (goal == VolumeGoal::Quality) TraceTotalBadness(badness.Total());
 }
 
 }  // namespace kelmor

@@ -133,6 +133,20 @@ TEST_F(VolumePasses, EachPassImprovesAShakenMesh) {
   }
 }
 
+TEST_F(VolumePasses, WhatOnePassHandsToTheNextChangesNoDecision) {
+  Mesh together = Shaken(BoxVolumeMesh(4), 1);
+  Mesh apart = together;
+  VolumeOptimizer optimizer(together);
+  for (const char letter : std::string_view("cdstscmdtcs")) {
+    optimizer.RunPass(letter, VolumeGoal::Quality);
+    VolumeOptimizer(apart).RunPass(letter, VolumeGoal::Quality);
+    ASSERT_EQ(together.points, apart.points) << letter;
+    ASSERT_TRUE(std::ranges::equal(together.volumeElements, apart.volumeElements, {},
+                                   &Element::pnum, &Element::pnum))
+        << letter;
+  }
+}
+
 /// Pyramids on the surface of a cube, and two tetrahedra in place of each of the inner ones.
 Mesh PyramidsAroundTets() {
   Mesh mesh = BoxVolumeMesh(3, ElementType::Pyramid);
