@@ -10,21 +10,42 @@ namespace kelmor {
 
 namespace {
 
-constexpr double surfaceNearMargin = 1e-5;
+// Beyond the farthest that an edge is followed when nothing touches it.
+constexpr double surfaceNearMargin = 2e-3;
 constexpr double onSurfaceDistance = 1e-6;
 constexpr double tangentCosine = 1e-4;
 
 // The probe leaves the vertex, then the edge, then the face, each time by this part of the step
 // before, or less where another surface is in the way.
-constexpr double stepRatio = 0.01;
-// Small against the thinnest brick, and large enough for two tangent surfaces to have parted.
-constexpr double longestStepIntoFace = 1e-4;
+constexpr double stepRatio = 0.1;
+// Tangent surfaces are judged this part of their radius from the edge. By then they have parted by
+// more than the rounding of the numbers that define them.
+constexpr double tangentStepFraction = 0.01;
 
 }  // namespace
 
 FaceProbe::FaceProbe(const CsgModel& csgModel, const Solid& tangential, const Point3d& p)
     : model(csgModel), solid(tangential) {
   GetSurfacesInBox(solid, Enlarged(Box3d(p), surfaceNearMargin), surfaces);
+  const double margin = TangentStep(p) / stepRatio;
+  if (margin > surfaceNearMargin) GetSurfacesInBox(solid, Enlarged(Box3d(p), margin), surfaces);
+}
+
+double FaceProbe::TangentStep(const Point3d& q) const {
+  Array<int> through = surfaces;
+  through.DeleteIf([&](int number) {
+    return std::abs(DistanceEstimate(*model.GetSurface(number), q)) > onSurfaceDistance;
+  });
+  double curvature = 0;
+  for (const int a : through) {
+    const Surface& surface = *model.GetSurface(a);
+    for (const int b : through) {
+      if (!model.AreIdenticSurfaces(a, b) && SurfacesTouch(surface, *model.GetSurface(b), q)) {
+        curvature = std::max(curvature, surface.CurvatureBoundNear(q, 0));
+      }
+    }
+  }
+  return curvature > 0 ? tangentStepFraction / curvature : 0;
 }
 
 SolidSide FaceProbe::SideAt(int surface, const Point3d& q, double reach) const {
@@ -47,7 +68,7 @@ SolidSide FaceProbe::SideAt(int surface, const Point3d& q, double reach) const {
 }
 
 Array<FaceAtEdge> FaceProbe::FacesAt(const Point3d& q, const Vec3d& t, double clearance) const {
-  double reach = std::min(stepRatio * clearance, longestStepIntoFace);
+  double reach = std::max(std::min(stepRatio * clearance, shortReach), TangentStep(q));
   for (const int other : surfaces) {
     const double distance = std::abs(DistanceEstimate(*model.GetSurface(other), q));
     if (distance > onSurfaceDistance) reach = std::min(reach, 0.5 * distance);

@@ -29,18 +29,22 @@ struct FaceAtEdge {
 /// that stands on another, a pocket cut flush, a fillet that runs out into a plane.
 class FaceProbe {
 public:
+  /// Small against the thinnest brick.
+  static constexpr double shortReach = 1e-4;
   /// For the surroundings of p; `tangential` is the solid's tangential solid there, and outlives
   /// the probe.
   FaceProbe(const CsgModel& csgModel, const Solid& tangential, const Point3d& p);
 
   /// At the point q of the surface, with nothing but the probe's surfaces within `reach` of it.
-  SolidSide SideAt(int surface, const Point3d& q, double reach) const;
+  SolidSide SideAt(int surface, const Point3d& q, double reach = shortReach) const;
 
   /// The faces along the curve through q with the unit tangent t. No vertex is nearer to q than
   /// `clearance`.
   Array<FaceAtEdge> FacesAt(const Point3d& q, const Vec3d& t, double clearance) const;
 
 private:
+  /// How far to step into a face when two of the surfaces touch at q; 0 when none do.
+  double TangentStep(const Point3d& q) const;
   const CsgModel& model;
   const Solid& solid;
   Array<int> surfaces;

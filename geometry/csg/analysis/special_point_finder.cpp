@@ -27,6 +27,7 @@ constexpr double octantOverlap = 1e-4;
 constexpr double boundaryEps = 1e-6;
 constexpr double crossPointMargin = 1e-5;
 constexpr double surfaceNearMargin = 0.001;
+constexpr double vertexClearance = 2e-4;
 
 // With more surfaces, halving the box is cheaper than trying their triples. But all the surfaces
 // of a vertex stay in the box however small it gets, so the limit gives way as the box shrinks.
@@ -303,7 +304,8 @@ private:
     const SpecialPoint edge{y, EdgeTangent(*model.GetSurface(a), *model.GetSurface(b), y), false, a,
                             b};
     return std::any_of(nearby.begin(), nearby.end(), [&](int other) {
-      return other != a && other != b && model.GetSurface(other)->IsOnSurface(y, 2 * boundaryEps) &&
+      return other != a && other != b &&
+             std::abs(DistanceEstimate(*model.GetSurface(other), y)) < 2 * boundaryEps &&
              !edge.RunsAlong(model, other, other);
     });
   }
@@ -328,7 +330,7 @@ private:
 
   /// Leaves out the extremal points that the analysis could confuse with a vertex next to them.
   Array<Point3d> Candidates() const {
-    const double clearance = std::max(pointDistance, 2 * SpecialPoint::sameDistance);
+    const double clearance = std::max(pointDistance, vertexClearance);
     Array<Point3d> points;
     for (const auto& [p, role] : found) {
       if (role != Role::Extremal || !IsKnown(p, Role::Vertex, clearance)) points.Append(p);

@@ -46,8 +46,7 @@ Point3d PointAhead(const CsgModel& model, const SpecialPoint& edge, double dista
 }
 
 bool AreAlike(const SpecialPoint& a, const SpecialPoint& b) {
-  return Dist(a.p, b.p) < SpecialPoint::sameDistance &&
-         (a.v - b.v).Length() < SpecialPoint::sameDistance;
+  return Dist(a.p, b.p) < boundaryEps && (a.v - b.v).Length() < SpecialPoint::sameDirection;
 }
 
 /// Finds the edges of one top-level entry that leave one point of its boundary.
@@ -172,7 +171,7 @@ public:
 
   void Add(const SpecialPoint& edge, int candidate) {
     int number = 0;
-    grid.ForEachNear(edge.p, SpecialPoint::sameDistance, [&](int i, const Point3d& /*position*/) {
+    grid.ForEachNear(edge.p, boundaryEps, [&](int i, const Point3d& /*position*/) {
       if ((number == 0 || i < number) && AreAlike(points[i], edge) &&
           edge.RunsAlong(model, points[i].s1, points[i].s2)) {
         number = i;
@@ -204,7 +203,7 @@ private:
   const CsgModel& model;
   Array<SpecialPoint> points;
   Array<int> candidateOf;
-  PointGrid grid{10 * SpecialPoint::sameDistance};
+  PointGrid grid{100 * boundaryEps};
 };
 
 /// For each candidate, the distance within which there is no other.
@@ -232,7 +231,7 @@ bool SpecialPoint::RunsAlong(const CsgModel& model, int a, int b) const {
   if (HasSurfaces(a, b)) return true;
   const double distance = PartingDistance(model, {s1, s2, a, b}, p);
   const Point3d q = PointAhead(model, *this, distance);
-  const double tolerance = std::max(boundaryEps, sameDistance * distance);
+  const double tolerance = std::max(boundaryEps, sameDirection * distance);
   return std::abs(DistanceEstimate(*model.GetSurface(a), q)) < tolerance &&
          std::abs(DistanceEstimate(*model.GetSurface(b), q)) < tolerance;
 }

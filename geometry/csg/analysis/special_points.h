@@ -11,8 +11,8 @@ class CsgModel;
 
 /// A point from which an edge can be traced, with the direction in which that edge leaves it.
 struct SpecialPoint {
-  /// Two on the same curve are one when their positions and their directions are closer than this.
-  static constexpr double sameDistance = 1e-4;
+  /// Directions closer than this are the same.
+  static constexpr double sameDirection = 1e-4;
 
   bool HasSurfaces(int a, int b) const { return (s1 == a && s2 == b) || (s1 == b && s2 == a); }
   /// Whether the edge stays on both these surfaces beyond p. Its tangent does not tell: where a

@@ -31,7 +31,7 @@ constexpr double turnThreshold = 1e-14;
 // Two branches part when the principal gaps in curvature differ in sign by this ratio at least.
 constexpr double saddleRatio = 1e-6;
 constexpr double branchPointGap = 1e-9;
-constexpr double sharedCurveGap = 1e-7;
+constexpr double sharedCurveGap = 1e-6;
 // A curve touches a surface, instead of lying in it, when it bends away by this part of their
 // curvatures.
 constexpr double touchBendRatio = 1e-4;
@@ -182,7 +182,8 @@ std::optional<Point3d> SolveTouch(const Surface& s1, const Surface& s2, const Su
     ProjectToEdge(s1, s2, next);
     return p - next;
   });
-  const bool found = lastStep.Length() < sharedCurveGap && Approach(s1, s2, s3, x).BendsAway() &&
+  const bool found = lastStep.Length() < sharedCurveGap && !SurfacesTouch(s1, s2, x) &&
+                     Approach(s1, s2, s3, x).BendsAway() &&
                      std::abs(DistanceEstimate(s3, x)) < sharedCurveGap;
   return found ? std::optional(x) : std::nullopt;
 }

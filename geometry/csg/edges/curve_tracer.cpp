@@ -34,18 +34,19 @@ constexpr double endAlongCurve = 1e-4;
 
 class CurveTracer {
 public:
-  CurveTracer(const CsgModel& csgModel, const OpenPoints& openPoints, const SpecialPoint& start,
+  CurveTracer(const CsgModel& csgModel, const OpenPoints& openPoints, int startNumber,
               double largestSize, const Mesh& sizedMesh)
       : model(csgModel),
         open(openPoints),
-        s1(*model.GetSurface(start.s1)),
-        s2(*model.GetSurface(start.s2)),
+        start(startNumber),
+        s1(*model.GetSurface(open[start].s1)),
+        s2(*model.GetSurface(open[start].s2)),
         h(largestSize),
         mesh(sizedMesh),
         farDistance(FarDistance(model)),
-        p(start.p),
-        t(start.v),
-        curve{start.s1, start.s2, {p}, {0.0}} {}
+        p(open[start].p),
+        t(open[start].v),
+        curve{open[start].s1, open[start].s2, {p}, {0.0}} {}
 
   TracedCurve Run() {
     *debugOut << "start edge: p = " << p << ", t = " << t << '\n';
@@ -106,9 +107,9 @@ private:
 
   /// Whether the step passes the start again, having found no end on the way round.
   bool ComesFullCircle(const Point3d& next) const {
-    const Point3d& start = curve.points[1];
-    return curve.end == 0 && curve.points.Size() > 2 && (start - p) * (next - start) >= 0 &&
-           t * (curve.points[2] - start) > 0;
+    const SpecialPoint& first = open[start];
+    return curve.end == 0 && curve.points.Size() > 2 && (first.p - p) * (next - first.p) >= 0 &&
+           t * first.v > 0;
   }
 
   /// Guards against a step onto another branch that passes close by.
@@ -124,7 +125,7 @@ private:
       const SpecialPoint& point = open[k];
       const Vec3d offset = point.p - p;
       const double ahead = offset * t;
-      if (point.unconditional && ahead > 0 && ahead < nearest &&
+      if (k != start && point.unconditional && ahead > 0 && ahead < nearest &&
           (offset - ahead * t).Length() < endAside * step && (t + point.v).Length() < endTurn &&
           EndsThisCurve(point)) {
         end = k;
@@ -149,6 +150,7 @@ private:
 
   const CsgModel& model;
   const OpenPoints& open;
+  const int start;
   const Surface& s1;
   const Surface& s2;
   const double h;
@@ -172,7 +174,7 @@ double TracedCurve::Length() const {
 
 TracedCurve TraceCurve(const CsgModel& model, const OpenPoints& open, int start, double h,
                        const Mesh& mesh) {
-  return CurveTracer(model, open, open[start], h, mesh).Run();
+  return CurveTracer(model, open, start, h, mesh).Run();
 }
 
 }  // namespace kelmor

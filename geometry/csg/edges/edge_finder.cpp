@@ -119,7 +119,7 @@ private:
     open.Near(open[start].p, twinDistance, near);
     for (const int i : near) {
       if (Dist(open[i].p, open[start].p) < twinDistance &&
-          (open[i].v + open[start].v).Length() < SpecialPoint::sameDistance) {
+          (open[i].v + open[start].v).Length() < SpecialPoint::sameDirection) {
         open[i].unconditional = true;
       }
     }
@@ -176,7 +176,7 @@ private:
   /// Places mesh points at equal steps of the curve's parameter.
   Array<int> Divide(const TracedCurve& curve) {
     const Array<double>& parameters = curve.parameters;
-    const bool closed = Dist(curve.points[1], curve.points.Last()) < SpecialPoint::sameDistance;
+    const bool closed = Dist(curve.points[1], curve.points.Last()) < MeshPointIndex::sameDistance;
     const int count = std::max(static_cast<int>(std::lround(parameters.Last())),
                                closed ? leastSegmentsOfLoop : 1);
 

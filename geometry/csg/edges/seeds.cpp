@@ -18,7 +18,6 @@ namespace {
 // A surface without edges is a face everywhere or nowhere, but other surfaces may touch it at the
 // points that a designer thinks of. It is judged a step away from those, along nothing drawn.
 constexpr Vec3d obliqueStep(0.2137, 0.5519, 0.3761);
-constexpr double probeReach = 1e-4;
 
 constexpr int leastRingPoints = 8;
 // In mesh sizes; a wider ring would need slender triangles to close it.
@@ -39,7 +38,7 @@ std::optional<Segment> FaceAt(const CsgModel& model, int number, const Point3d& 
       if (model.AreIdenticSurfaces(sheet, number)) segment.tlosurf = k;
       continue;
     }
-    const SolidSide side = FaceProbe(model, *tangential, p).SideAt(number, p, probeReach);
+    const SolidSide side = FaceProbe(model, *tangential, p).SideAt(number, p);
     if (side == SolidSide::Inner) segment.domin = k;
     if (side == SolidSide::Outer) segment.domout = k;
   }
@@ -89,7 +88,7 @@ void RingTip(const CsgModel& model, int number, const SurfaceTip& tip, double h,
   for (const Point3d& p : mesh.points) {
     radius = std::min(radius, ringClearance * sine * Dist(p, tip.p));
   }
-  if (radius < probeReach) return;
+  if (radius < FaceProbe::shortReach) return;
 
   const Array<Point3d> ring = RingAround(tip, radius, size);
   std::optional<Segment> segment;

@@ -57,7 +57,7 @@ void CloseSurfaceIdentification::BuildSurfaceElements(Array<Segment>& boundary, 
   if (const int count = BuildQuadLayer(boundary, mesh, face)) {
     OutputMessage(Join(" insert quad layer of ", count, " elements at face ", face));
   } else {
-    Identification::BuildSurfaceElements(boundary, mesh, face);
+    CopyFaceMesh(boundary, mesh, face);
   }
 }
 

@@ -190,7 +190,7 @@ bool Identification::IdentifiesFace(int face) const {
                      [&](const IndexPair& pair) { return pair.Contains(face); });
 }
 
-void Identification::BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const {
+void Identification::CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face) const {
   if (boundary.Empty() || !IdentifiesFace(face)) return;
   Array<SurfaceElement> copies;
   Array<int> points;

@@ -60,9 +60,8 @@ public:
   bool IdentifiesFace(int face) const;
 
   /// Makes those elements of a face that the identification dictates, and leaves in `boundary` the
-  /// segments around what is still to be meshed. The base version copies the face's partner, if
-  /// that has its elements.
-  virtual void BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const;
+  /// segments around what is still to be meshed.
+  virtual void BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const = 0;
 
 protected:
   using PointTest = std::function<bool(const Point3d&)>;
@@ -82,6 +81,8 @@ protected:
   void PairNearest(Mesh& mesh, const PointTest& isFirst, const PointTest& isSecond,
                    const PairTest& fits, std::string_view debugText) const;
 
+  /// Copies the face's partner, if that has its elements, and then empties `boundary`.
+  void CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face) const;
   /// Lays a quadrilateral between every two segments whose ends are paired crosswise, and returns
   /// their number.
   int BuildQuadLayer(Array<Segment>& boundary, Mesh& mesh, int face) const;

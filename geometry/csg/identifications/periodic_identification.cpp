@@ -57,4 +57,11 @@ void PeriodicIdentification::IdentifyFaces(const Mesh& mesh) {
   }
 }
 
+void PeriodicIdentification::BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh,
+                                                  int face) const {
+  if (boundary.Empty() || !(IsFaceOn(mesh, face, s1) || IsFaceOn(mesh, face, s2))) return;
+  *debugOut << "surfs found !\n";
+  CopyFaceMesh(boundary, mesh, face);
+}
+
 }  // namespace kelmor

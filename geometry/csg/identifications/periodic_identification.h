@@ -15,6 +15,7 @@ public:
   void IdentifyPoints(Mesh& mesh) const override;
   /// Warns of each face that is left without a partner.
   void IdentifyFaces(const Mesh& mesh) override;
+  void BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const override;
 };
 
 }  // namespace kelmor

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "foundation/containers/index_map.h"
+#include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "geometry/csg/analysis/extent.h"
+#include "geometry/csg/analysis/face_probe.h"
 #include "geometry/csg/model/csg_model.h"
 #include "mesh/mesh.h"
 
@@ -13,6 +15,7 @@ namespace kelmor {
 namespace {
 
 constexpr double boundaryEps = 1e-6;
+constexpr double sampleFacets = 3;
 
 const std::string& NameOf(const CsgModel& model, int entry) {
   return model.GetTopLevelEntry(entry).solid->Name();
@@ -48,6 +51,51 @@ bool CheckDisjoint(const CsgModel& model, const Mesh& mesh) {
       PrintError("The top-level solids ", NameOf(model, own), " and ", NameOf(model, other),
                  " overlap at ", p);
       return false;
+    }
+  }
+  return true;
+}
+
+/// A point at which the surface is a face of the solid, from a few on the piece that is displayed.
+std::optional<Point3d> FindPointOnFace(const CsgModel& model, const Solid& solid, int number) {
+  const Surface& surface = *model.GetSurface(number);
+  TriangleApproximation piece;
+  surface.ApproximateByTriangles(piece, model.GetBoundingBox(), sampleFacets);
+  for (const auto& [corners, unused] : piece.triangles) {
+    const Point3d& a = piece.points[corners[0]];
+    // Off the middle, where a symmetric design is apt to have an edge.
+    Point3d p =
+        a + 0.2719 * (piece.points[corners[1]] - a) + 0.3413 * (piece.points[corners[2]] - a);
+    surface.ProjectPoint(p);
+    const SubSolid tangential = solid.TangentialSolid(p);
+    if (tangential && FaceProbe(model, *tangential, p).SideAt(number, p) != SolidSide::None)
+      return p;
+  }
+  return std::nullopt;
+}
+
+/// A piece whose edges are all missed, being too small or too far out, leaves no open edge behind.
+/// The mesh would be valid, and of another solid.
+bool CheckComplete(const CsgModel& model, const Mesh& mesh) {
+  IndexMap<IndexPair, int> known;
+  for (const FaceDescriptor& face : mesh.faceDescriptors) {
+    for (const int domain : {face.domin, face.domout}) {
+      if (domain != 0) known.Insert({face.surfnr, domain});
+    }
+  }
+  Array<int> numbers;
+  for (int domain = 1; domain <= model.GetNTopLevelEntries(); ++domain) {
+    const TopLevelEntry& entry = model.GetTopLevelEntry(domain);
+    if (entry.surface) continue;
+    entry.solid->GetSurfaceIndices(numbers);
+    for (const int number : numbers) {
+      if (StopRequested()) return true;
+      if (known.Used({model.Representative(number), domain})) continue;
+      if (const auto p = FindPointOnFace(model, *entry.solid, number)) {
+        PrintError("The solid ", NameOf(model, domain), " has a face at ", *p,
+                   " whose edges were not found: it is too small, or outside the bounding box");
+        return false;
+      }
     }
   }
   return true;
@@ -92,7 +140,7 @@ bool CheckEdgeMesh(const CsgModel& model, const Mesh& mesh) {
       PrintWarning("Top-level object ", number, " (", NameOf(model, number), ") has no faces");
     }
   }
-  return CheckDisjoint(model, mesh);
+  return CheckDisjoint(model, mesh) && CheckComplete(model, mesh);
 }
 
 }  // namespace kelmor

@@ -11,8 +11,9 @@ class Mesh;
 /// There is a top-level entry, and each is bounded. Warns of one that leaves the bounding box.
 [[nodiscard]] bool CheckExtent(const CsgModel& model);
 
-/// The segments and faces of the mesh can have come from this model, there is a face, and no edge
-/// runs inside a solid that it does not bound. Warns of an entry without faces.
+/// The segments and faces of the mesh can have come from this model, there is a face, no edge
+/// runs inside a solid that it does not bound, and a few samples show no face to be missing. Warns
+/// of an entry without faces.
 [[nodiscard]] bool CheckEdgeMesh(const CsgModel& model, const Mesh& mesh);
 
 }  // namespace kelmor

@@ -79,14 +79,17 @@ std::optional<Cone::Frustum> Cone::GetFrustum() const {
 }
 
 Location Cone::ClassifyBox(const SubdivBox3d& box) const {
-  // The excess of the distance from the axis over the radius has a gradient of length
-  // sqrt(1 + slope²), which for a flat cone outgrows the usual margin of a diameter.
-  const double excess = Cross(box.c - a, vab).Length() / vabl - RadiusAt(box.c);
-  return ClassifyDistance(excess, box.diam * std::max(1.0, 0.5 * std::sqrt(1 + t1vec.Length2())));
+  // For a flat cone, the gradient of the excess outgrows the usual margin of a diameter.
+  return ClassifyDistance(ExcessAt(box.c),
+                          box.diam * std::max(1.0, 0.5 * std::sqrt(1 + t1vec.Length2())));
 }
 
 Location Cone::ClassifyPoint(const Point3d& q, double eps) const {
-  return RadiusAt(q) < -eps ? Location::Outside : OneSurfacePrimitive::ClassifyPoint(q, eps);
+  if (RadiusAt(q) < -eps) return Location::Outside;
+  const Location location = OneSurfacePrimitive::ClassifyPoint(q, eps);
+  if (location != Location::Boundary) return location;
+  // Where the cone is narrow, f stays small much further out than eps.
+  return ClassifyDistance(ExcessAt(q), eps * std::sqrt(1 + t1vec.Length2()));
 }
 
 PrimitiveData Cone::GetPrimitiveData() const {

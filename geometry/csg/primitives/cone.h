@@ -7,7 +7,8 @@ namespace kelmor {
 /// The cone through two circles, from its tip outwards without end.
 ///
 /// f is the squared distance from the axis less the squared radius at that height. It is not
-/// scaled, so tolerances on f are tighter where the cone is wide. f is negative in the mirror image
+/// scaled, so tolerances on f are tighter where the cone is wide.
+/// f is negative in the mirror image
 /// beyond the tip too, but that is no part of the solid.
 class Cone final : public QuadraticSurface {
 public:
@@ -27,6 +28,7 @@ public:
   PlanePoint MapToPlane(const Point3d& q, double h) const override;
 
   Location ClassifyBox(const SubdivBox3d& box) const override;
+  /// A point on the boundary has |f| below eps, and is no further than that from the surface.
   Location ClassifyPoint(const Point3d& q, double eps) const override;
   /// "cone": the two points, then the two radii.
   PrimitiveData GetPrimitiveData() const override;
@@ -39,6 +41,10 @@ private:
   void CalcData();
   /// Negative beyond the tip.
   double RadiusAt(const Point3d& q) const { return Vec3d(q) * t1vec + t1; }
+  /// The distance from the axis less the radius. Its gradient has the length sqrt(1 + slope²).
+  double ExcessAt(const Point3d& q) const {
+    return Cross(q - a, vab).Length() / vabl - RadiusAt(q);
+  }
 
   Point3d a;
   Point3d b;

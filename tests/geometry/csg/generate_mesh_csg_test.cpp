@@ -70,6 +70,17 @@ const Shape shapes[] = {
     {"HolesThatJustMeet",
      "orthobrick(0,0,0;4,2,1) and not multitranslate(1,0,0;1;cylinder(1.5,1,0;1.5,1,1;0.5))",
      8 - pi / 2, 0.02},
+    // Turned by 30 degrees and written with seven decimals, so tangent only within their rounding.
+    {"RoundedSlot",
+     "(cylinder(0,0,0;0,0,1;0.3) or cylinder(1.7320508,1,0;1.7320508,1,1;0.3) or"
+     "(plane(0,0,0;-0.8660254,-0.5,0) and plane(1.7320508,1,0;0.8660254,0.5,0) and"
+     " plane(-0.15,0.2598077,0;-0.5,0.8660254,0) and plane(0.15,-0.2598075,0;0.5,-0.8660254,0)))" +
+         BetweenHeights(0, 1),
+     1.2 + 0.09 * pi, 0.02},
+    {"NarrowTaper",
+     "cone(0,0,0;0.001;0,0,0.002;0.0006) and not cylinder(0,0,0;0,0,1;0.0003)" +
+         BetweenHeights(0, 0.002),
+     (1.96 / 3 - 0.09) * 2e-9 * pi, curved},
     // Edges that end at a tip.
     {"HalfCone", "cone(0,0,0;1;0,0,2;0) and plane(0,0,0;0,0,-1) and plane(0,0,0;0,1,0)", pi / 3,
      0.12},
@@ -162,6 +173,9 @@ TEST_F(CsgPipeline, WhatCannotBeMeshedFailsAndSaysWhy) {
       {"solid a = not cylinder(0,0,0;0,0,1;1)" + BetweenHeights(0, 0.1) + "; tlo a;",
        "not bounded"},
       {"solid a = orthobrick(0,0,0;3000,2000,1000); tlo a;", "Give up line"},
+      {"solid a = sphere(0,0,0;1) or (cylinder(2000,0,0;2000,0,1;1)" + BetweenHeights(0, 1) +
+           "); tlo a;",
+       "edges were not found"},
       {"solid a = sphere(0,0,0;2); solid b = sphere(0,0,0;1); tlo a; tlo b;", "overlap at"},
   };
   for (const auto& [statements, reason] : cases) {

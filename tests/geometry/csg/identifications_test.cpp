@@ -122,6 +122,8 @@ TEST_F(Identifications, AThinLayerIsFilledWithPrisms) {
   meshingParameters.meshsize = 0.5;
   const std::string planes = "solid p = plane(0,0,0;0,0,-1); solid q = plane(0,0,0.05;0,0,1);";
   const std::string layers[] = {
+      "solid p = plane(0,0,0;0,0,-1); solid q = plane(0,0,5e-5;0,0,1);"
+      "solid a = p and q and orthobrick(0,0,-1;0.03,0.02,1);",
       planes + "solid a = p and q and cylinder(0,0,0;0,0,1;2) and not sphere(0.5,0,0.1;0.5);",
       "solid p = cylinder(0,0,0;0,0,1;1); solid q = cylinder(0,0,0;0,0,1;0.95);"
       "solid a = p and not q" +
