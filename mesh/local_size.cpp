@@ -14,7 +14,7 @@ namespace {
 constexpr double fallbackGrading = 0.8;
 
 // A line of more elements than this would fill the memory with cells before it could be meshed.
-constexpr double mostElementsOnLine = 1e6;
+constexpr double mostElementsOnLine = 1e5;
 
 /// A command in the window's thread may still see the stop request of an earlier job.
 bool IsJobStopping() { return StopRequested() && OnWorkerThread(); }

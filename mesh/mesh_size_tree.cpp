@@ -18,6 +18,9 @@ constexpr double highMargin = 0.1;
 // A size that exceeds a restriction by no more than this factor is left as it is.
 constexpr double sizeSlack = 1.2;
 
+// Below this, the edge of a cell would be rounded to nothing.
+constexpr double smallestSize = 4.0 * std::numeric_limits<float>::min();
+
 MeshSizeCell MakeCell(const Point3d& centre, double halfSize) {
   MeshSizeCell cell;
   cell.centre = {static_cast<float>(centre.x), static_cast<float>(centre.y),
@@ -156,7 +159,7 @@ int MeshSizeTree::AddChild(int parent, int octant) {
 void MeshSizeTree::SetH(const Point3d& p, double h) {
   if (!IsUsableSize(h)) return;
   // Depth first, but not by recursion: under a small grading the chain passes through every cell.
-  Apply({p, h, 0});
+  Apply({p, std::max(h, smallestSize), 0});
   while (!pending.empty()) {
     // No safe point, since the caller holds the mesh lock. In the window's thread the flag may be
     // left from an earlier job.

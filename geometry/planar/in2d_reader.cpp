@@ -36,6 +36,14 @@ constexpr double maxCoordinate = 1e15;
   return true;
 }
 
+/// The flatter an arc, the farther away its centre, until rounding leaves nothing of the arc.
+bool IsAccurate(const circlesegment& arc) {
+  constexpr double largestErrorPerChord = 1e-4;
+  const Point2d start = arc.StartPoint().Position();
+  const double tolerance = largestErrorPerChord * Dist(start, arc.EndPoint().Position());
+  return Dist(arc.GetPoint(0), start) <= tolerance && Dist(arc.GetPoint(0.5), start) > tolerance;
+}
+
 /// The kind and the points of a curve. Null after a failure.
 std::unique_ptr<splinesegment> ReadShape(TextReader& in, const Array<SplinePoint2d>& points) {
   const auto readPoint = [&](SplinePoint2d& p) {
@@ -61,11 +69,13 @@ std::unique_ptr<splinesegment> ReadShape(TextReader& in, const Array<SplinePoint
   }
   if (kind == CurveKind::Line) return std::make_unique<linesegment>(start, end);
   if (kind == CurveKind::Spline) return std::make_unique<splinesegment3>(start, control, end);
-  if (Cross(start.Position() - control.Position(), end.Position() - control.Position()) == 0) {
+  auto arc = std::make_unique<circlesegment>(start, control, end);
+  if (Cross(start.Position() - control.Position(), end.Position() - control.Position()) == 0 ||
+      !IsAccurate(*arc)) {
     in.Fail("the three points of the circle segment lie on one line");
     return nullptr;
   }
-  return std::make_unique<circlesegment>(start, control, end);
+  return arc;
 }
 
 [[nodiscard]] bool ReadCurves(TextReader& in, SplineGeometry2d& geometry) {

@@ -15,8 +15,9 @@
 namespace kelmor {
 namespace {
 
-// The search trees and the size tree keep coordinates, and sums of them, in single precision.
-constexpr double largestCoordinate = 1e30;
+// The search trees and the size tree keep coordinates, and sums of them, in single precision. The
+// bound is a float itself, so that no corner is rounded beyond it when saved in binary.
+constexpr double largestCoordinate = 1e30F;
 
 bool IsUsableCorner(const Point3d& p) {
   return std::abs(p.x) <= largestCoordinate && std::abs(p.y) <= largestCoordinate &&

@@ -1,7 +1,9 @@
 #include "stl/topology/stl_topology.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
+#include <utility>
 
 #include "foundation/messages/messages.h"
 #include "foundation/messages/status.h"
@@ -167,7 +169,8 @@ void STLTopology::BuildPointTables() {
 
 // Unlike the entries in the triangles, this also finds every neighbour at an over-used edge.
 void STLTopology::SearchNeighboursBySharedPoints() {
-  int wronglyOriented = 0;
+  std::int64_t wronglyOriented = 0;
+  Array<int> lastListedFor(triangles.Size());
   for (const int trig : triangles.Indices()) {
     SetStatusPercent(100.0 * trig / triangles.Size());
     const STLTriangle& triangle = triangles[trig];
@@ -176,9 +179,8 @@ void STLTopology::SearchNeighboursBySharedPoints() {
         if (other == trig) continue;
         const bool sameWay = triangle.SharesEdgeSameWay(triangles[other]);
         if (sameWay) ++wronglyOriented;
-        if (sameWay || triangle.SharesEdgeReversed(triangles[other])) {
-          neighbourtrigs.AddUnique(trig, other);
-        }
+        if (!sameWay && !triangle.SharesEdgeReversed(triangles[other])) continue;
+        if (std::exchange(lastListedFor[other], trig) != trig) neighbourtrigs.Add(trig, other);
       }
     }
     if (neighbourtrigs.EntrySize(trig) != 3) ReportNeighbours(trig, neighbourtrigs[trig]);

@@ -24,6 +24,17 @@ constexpr std::size_t mostOpenForms = 10000;
 // Copies of copies multiply, so a few lines could ask for more surfaces than memory holds.
 constexpr int mostSurfaces = 20000;
 
+/// Adds up what copies take: a shared node is copied as often as it is used.
+struct CopyCost : SolidIterator {
+  void Do(const Solid& node) override {
+    ++nodes;
+    if (node.GetPrimitive()) surfaces += node.GetPrimitive()->SurfaceCount();
+  }
+
+  double nodes = 0;
+  double surfaces = 0;
+};
+
 class GeometryParser {
 public:
   GeometryParser(std::string_view text, CsgModel& target) : in(text), model(target) {}
@@ -142,14 +153,18 @@ private:
   }
 
   bool HasRoomFor(const Solid& solid, double copies) {
-    if (copies * solid.LeafCount() > mostSurfaces - model.GetNSurfaces()) {
+    CopyCost cost;
+    solid.IterateSolid(cost);
+    if (copies * cost.surfaces > mostSurfaces - model.GetNSurfaces()) {
       in.Fail("the copies would make more than ", mostSurfaces, " surfaces");
     }
+    if (copies * cost.nodes > Solid::maxNodeCount - copied.nodes) in.FailOverflow();
     return !in.Failed();
   }
 
   const Solid* Translated(const Solid& solid, const Vec3d& shift) {
     if (!HasRoomFor(solid, 1)) return nullptr;
+    solid.IterateSolid(copied);
     const Solid& copy = solid.Copy(model);
     copy.Transform(Transformation3d(shift));
     return &copy;
@@ -297,6 +312,7 @@ private:
   TokenStream in;
   CsgModel& model;
   std::vector<OpenForm> open;
+  CopyCost copied;
 };
 
 }  // namespace

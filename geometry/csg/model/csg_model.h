@@ -121,8 +121,10 @@ public:
   // Display.
 
   /// Triangulates every top-level entry within the box: with about `facets` triangles around a
-  /// circle, refined along edges down to the size `detail`.
-  void CalcTriangleApproximation(const Box3d& box, double detail, double facets);
+  /// circle, refined along edges down to the size `detail`. Where three surfaces share a whole
+  /// curve that would take very long, so the refinement of an entry ends at `mostPoints`.
+  void CalcTriangleApproximation(const Box3d& box, double detail, double facets,
+                                 int mostPoints = 4'000'000);
   /// The triangulation of a top-level entry; null for one added since the last calculation.
   const TriangleApproximation* GetTriangleApproximation(int entry) const;
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "foundation/messages/messages.h"
 #include "geometry/csg/model/csg_model.h"
@@ -19,8 +20,8 @@ constexpr double straightCutCurvature = 0.1;
 constexpr double defaultDetail = 0.001;
 // The margin keeps every box larger than this, however small its triangle.
 constexpr double finestDetail = 10 * boxMargin;
-// Where three surfaces share a whole curve, the refinement follows all of it down to the detail.
-constexpr int mostPoints = 4000000;
+// Where rounding spoils the projection, the quarters of a triangle get no smaller than it is.
+constexpr int deepestSplit = std::numeric_limits<double>::digits;
 
 // The local points of a triangle are its corners 1 to 3, and 4 to 6 on the opposite sides.
 using LocalPoints = std::array<int, 7>;
@@ -49,12 +50,13 @@ constexpr std::array<LocalTriangle, 4> quarters{{{1, 6, 5}, {6, 2, 4}, {5, 4, 3}
 /// Trims the triangles of one surface to the part that bounds a solid.
 class SurfaceTrimmer {
 public:
-  SurfaceTrimmer(const CsgModel& csgModel, int number, double smallestSize,
+  SurfaceTrimmer(const CsgModel& csgModel, int number, double smallestSize, int pointLimit,
                  TriangleApproximation& target)
       : model(csgModel),
         surfaceNumber(number),
         surface(*model.GetSurface(number)),
         detail(smallestSize),
+        mostPoints(pointLimit),
         result(target) {}
 
   void Run(const Solid& solid, const Box3d& box, double facets) {
@@ -103,9 +105,7 @@ private:
   void RefineTriangleApprox(const Solid& solid, const SubdivBox3d& box, const Triangle& triangle) {
     GetSurfacesInBox(solid, box, others);
     if (!others.Contains(surfaceNumber)) return;
-    others.DeleteIf([&](int other) {
-      return model.AreIdenticSurfaces(other, surfaceNumber);
-    });
+    others.DeleteIf([&](int other) { return model.AreIdenticSurfaces(other, surfaceNumber); });
     if (others.Empty()) {
       result.AddTriangle(triangle);
       return;
@@ -120,7 +120,7 @@ private:
     if (oneCutter &&
         cuttingSurface.CurvatureBoundNear(box.c, box.diam) * box.diam < straightCutCurvature) {
       Cut(solid, cuttingSurface, {0, a, b, c});
-    } else if (box.diam >= detail && result.points.Size() < mostPoints) {
+    } else if (box.diam >= detail && result.points.Size() < mostPoints && depth < deepestSplit) {
       Split(solid, {0, a, b, c});
     }
   }
@@ -148,20 +148,25 @@ private:
       local[side.middle] =
           AddProjected(Center(result.points[local[side.from]], result.points[local[side.to]]));
     }
+    ++depth;
     for (const LocalTriangle& corners : quarters) Trim(solid, MakeTriangle(local, corners));
+    --depth;
   }
 
   const CsgModel& model;
   const int surfaceNumber;
   const Surface& surface;
   const double detail;
+  const int mostPoints;
   TriangleApproximation& result;
   Array<int> others;
+  int depth = 0;
 };
 
 }  // namespace
 
-void CsgModel::CalcTriangleApproximation(const Box3d& box, double detail, double facets) {
+void CsgModel::CalcTriangleApproximation(const Box3d& box, double detail, double facets,
+                                         int mostPoints) {
   PrintMessage(1, "Calc Triangle Approximation");
   FindIdenticSurfaces();
   detail = detail > 0 ? std::max(detail, finestDetail) : defaultDetail;
@@ -176,7 +181,10 @@ void CsgModel::CalcTriangleApproximation(const Box3d& box, double detail, double
     for (const int j : surfaces.Indices()) {
       PrintMessage(3, "Surface ", j, "/", surfaces.Size());
       if (!ownSurfaces.Contains(j) || (entry.surface && entry.surface != GetSurface(j))) continue;
-      SurfaceTrimmer(*this, j, detail, *result).Run(*entry.solid, box, facets);
+      SurfaceTrimmer(*this, j, detail, mostPoints, *result).Run(*entry.solid, box, facets);
+    }
+    if (result->points.Size() >= mostPoints) {
+      PrintWarning("Object ", i, " has too much detail, and is shown with gaps");
     }
     result->CompactPoints();
     PrintMessage(2, "Object ", i, " has ", result->triangles.Size(), " triangles");

@@ -119,10 +119,10 @@ Solid::Solid(Kind nodeKind, const Solid* first, const Solid* second)
 }
 
 void Solid::Measure() const {
-  depth = leafCount = 1;
+  depth = nodeCount = 1;
   if (!s1) return;
   depth = 1 + std::max(s1->depth, s2 ? s2->depth : 0);
-  leafCount = std::min(s1->leafCount + (s2 ? s2->leafCount : 0), maxLeafCount + 1);
+  nodeCount = std::min(1 + s1->nodeCount + (s2 ? s2->nodeCount : 0), maxNodeCount + 1);
 }
 
 Location Solid::ClassifyPoint(const Point3d& p, double eps) const {

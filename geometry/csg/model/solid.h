@@ -31,7 +31,7 @@ public:
   /// Every operation recurses, and walks a shared node as often as it is used. Whoever builds
   /// expressions from outside input refuses those beyond these limits.
   static constexpr int maxDepth = 10000;
-  static constexpr int maxLeafCount = 100000;
+  static constexpr int maxNodeCount = 400000;
 
   explicit Solid(Primitive& leafPrimitive) : primitive(&leafPrimitive) {}
   /// An inner node; `second` is null for `Not` and `Root`.
@@ -42,8 +42,7 @@ public:
   Primitive* GetPrimitive() const { return primitive; }
   const Solid* S1() const { return s1; }
   const Solid* S2() const { return s2; }
-  bool IsWithinLimits() const { return depth <= maxDepth && leafCount <= maxLeafCount; }
-  int LeafCount() const { return leafCount; }
+  bool IsWithinLimits() const { return depth <= maxDepth && nodeCount <= maxNodeCount; }
 
   /// Empty for an unnamed node.
   const std::string& Name() const { return name; }
@@ -115,7 +114,7 @@ private:
   Kind kind = Kind::Leaf;
   mutable bool visited = false;
   mutable int depth = 1;
-  mutable int leafCount = 1;
+  mutable int nodeCount = 1;
 };
 
 /// The part of an expression that matters at some place. It keeps its nodes in one block, since

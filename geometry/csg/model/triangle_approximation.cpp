@@ -19,15 +19,14 @@ void TriangleApproximation::CompactPoints() {
     for (const int vertex : triangle.vertices) newNumbers[vertex] = 1;
   }
 
-  int kept = 0;
-  for (const int i : points.Indices()) {
+  // Into new arrays: trimming leaves most points unused, and their storage is to go with them.
+  const Array<Point3d> allPoints = std::exchange(points, {});
+  const Array<Vec3d> allNormals = std::exchange(normals, {});
+  for (const int i : allPoints.Indices()) {
     if (newNumbers[i] == 0) continue;
-    newNumbers[i] = ++kept;
-    points[kept] = points[i];
-    normals[kept] = normals[i];
+    newNumbers[i] = AddPoint(allPoints[i]);
+    AddNormal(allNormals[i]);
   }
-  points.SetSize(kept);
-  normals.SetSize(kept);
 
   for (Triangle& triangle : triangles) {
     for (int& vertex : triangle.vertices) vertex = newNumbers[vertex];
