@@ -1,5 +1,6 @@
 #include "foundation/search/point_grid.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -8,12 +9,24 @@ namespace {
 
 constexpr std::size_t initialBucketCount = 16;
 
-// Whatever lies farther out shares the outermost cell, which keeps the cell numbers in range.
-constexpr double outermostCell = 1e18;
-
 // Round coordinates are the common ones. This keeps them off the cell walls, where a search would
 // have to look on both sides.
 constexpr double gridShift = 0.381966;
+
+/// The floor of the position, as far out as doubles have fractions. Beyond, each double is a cell of
+/// its own: the numbers stay in range, and distant points do not pile up in one outermost cell.
+std::int64_t CellNumber(double position) {
+  constexpr double lastFraction = 0x1p52;
+  if (std::abs(position) < lastFraction) {
+    const auto truncated = static_cast<std::int64_t>(position);
+    return truncated - (position < static_cast<double>(truncated) ? 1 : 0);
+  }
+  // The bits of positive doubles count up with them, through infinity to the not-numbers.
+  const std::int64_t number = static_cast<std::int64_t>(lastFraction) +
+                              (std::bit_cast<std::int64_t>(std::abs(position)) -
+                               std::bit_cast<std::int64_t>(lastFraction));
+  return position > 0 ? number : -number;
+}
 
 }  // namespace
 
@@ -56,14 +69,7 @@ double PointGrid::CellCount(const Cell& low, const Cell& high) {
 }
 
 PointGrid::Cell PointGrid::CellOf(const Point3d& p) const {
-  const auto cellNumber = [&](double coordinate) {
-    const double position = coordinate * cellsPerUnit + gridShift;
-    // Written so that a coordinate that is not a number gets a cell too.
-    const double bounded =
-        position > -outermostCell ? std::min(position, outermostCell) : -outermostCell;
-    const auto truncated = static_cast<std::int64_t>(bounded);
-    return truncated - (bounded < static_cast<double>(truncated) ? 1 : 0);
-  };
+  const auto cellNumber = [&](double x) { return CellNumber(x * cellsPerUnit + gridShift); };
   return {cellNumber(p.x), cellNumber(p.y), cellNumber(p.z)};
 }
 
