@@ -20,6 +20,7 @@
 #include "stl/io/stl_writer.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/shapes.h"
+#include "tests/support/stl_surfaces.h"
 
 namespace kelmor {
 namespace {
@@ -219,20 +220,6 @@ bool Triangulation(std::string_view content, Trial& trial) {
   return true;
 }
 
-/// The unit cube, which the files of the doctor refer to.
-std::unique_ptr<STLGeometry> StlCube() {
-  const Mesh box = BoxSurface(1);
-  Array<STLFacet> facets;
-  for (const SurfaceElement& element : box.surfaceElements) {
-    const auto corner = [&](int k) { return box.points[element.PNum(k)]; };
-    const Vec3d normal = Cross(corner(2) - corner(1), corner(3) - corner(1));
-    facets.Append({normal.Normalized(), {corner(1), corner(2), corner(3)}});
-  }
-  auto cube = std::make_unique<STLGeometry>();
-  cube->InitSTLGeometry(facets);
-  return cube;
-}
-
 /// All that a file of the doctor may change.
 std::string DoctorsWork(const STLGeometry& geometry) {
   std::ostringstream text;
@@ -246,7 +233,7 @@ bool ReadEdgeStatuses(STLGeometry& geometry, TextReader& in) { return geometry.e
 
 template <auto Read>
 bool DoctorFile(std::string_view content, Trial& trial) {
-  const std::unique_ptr<STLGeometry> cube = StlCube();
+  const std::unique_ptr<STLGeometry> cube = GeometryOf(FacetsOf(BoxSurface(1)));
   const std::string before = DoctorsWork(*cube);
   TextReader in("input", std::string(content));
   if (!Read(*cube, in)) {
