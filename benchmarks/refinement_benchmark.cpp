@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/common.h"
 #include "mesh/refinement/refinement.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/shapes.h"
@@ -16,7 +17,7 @@ void RefineCube(benchmark::State& state, int cells, Operation refine) {
     if (!refine(mesh)) state.SkipWithError("the refinement failed");
     tets = mesh.volumeElements.Size();
   }
-  state.counters["tets"] = tets;
+  CountTets(state, tets);
 }
 
 void UniformRefinement(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/common.h"
 #include "mesh/meshing_parameters.h"
 #include "meshing/optimize/optimize_volume.h"
 #include "meshing/optimize/volume_optimizer.h"
@@ -10,16 +11,10 @@
 #include "tests/support/shapes.h"
 
 // The stages of volume meshing, apart and together. The argument is the fineness of a ball's
-// surface; the larger one gives about 250,000 tetrahedra.
+// surface; the larger one ends with about 300,000 tetrahedra.
 
 namespace kelmor {
 namespace {
-
-MeshingParameters WindowDefaults() {
-  MeshingParameters parameters;
-  parameters.optsteps3d = 5;
-  return parameters;
-}
 
 void Delaunay(Mesh& mesh) {
   mesh.FindOpenElements(1);
@@ -65,7 +60,7 @@ void Volume(benchmark::State& state, void (*prepare)(Mesh&), void (*stage)(Mesh&
   start.CalcLocalH();
   prepare(start);
   start.BuildSurfaceTables();
-  double tets = 0;
+  int tets = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Mesh mesh = start;
@@ -74,12 +69,11 @@ void Volume(benchmark::State& state, void (*prepare)(Mesh&), void (*stage)(Mesh&
     tets = mesh.volumeElements.Size();
   }
   if (tets == 0) state.SkipWithError("the ball was not filled");
-  state.counters["tets"] = tets;
-  state.counters["tets/s"] = {tets, benchmark::Counter::kIsIterationInvariantRate};
+  CountTets(state, tets);
 }
 
 void Sizes(benchmark::internal::Benchmark* run) {
-  run->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+  run->Arg(20)->Arg(62)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_CAPTURE(Volume, Delaunay, Nothing, Delaunay)->Apply(Sizes);

@@ -112,6 +112,12 @@ void Mesh::RestrictLocalHAt(SizeSelection kind, int number, double h) {
   }
 }
 
+void Mesh::GetH(const Array<Point3d>& places, Array<double>& sizes) const {
+  sizes.Assign(places.Size(), globalH);
+  if (meshSizeTree) meshSizeTree->GetH(places, sizes);
+  for (double& size : sizes) size = std::min(globalH, size);
+}
+
 double Mesh::GetMinH(const Point3d& pmin, const Point3d& pmax) const {
   return meshSizeTree ? std::min(globalH, meshSizeTree->GetMinH(pmin, pmax)) : globalH;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/containers/array.h"
 #include "foundation/containers/bit_array.h"
@@ -213,6 +214,8 @@ public:
   double GetH(const Point3d& p) const {
     return meshSizeTree ? std::min(globalH, meshSizeTree->GetH(p)) : globalH;
   }
+  /// Replaces `sizes` by those at the places; quicker than asking for each.
+  void GetH(const Array<Point3d>& places, Array<double>& sizes) const;
   double GetMinH(const Point3d& pmin, const Point3d& pmax) const;
   /// Restricts the size to that of the surface elements and segments. Like the next, it makes a
   /// size tree only when there is none.
@@ -299,10 +302,16 @@ private:
   void Constrain(int point, PointType type) {
     if (pointTypes.InRange(point)) pointTypes[point] = std::min(pointTypes[point], type);
   }
+  void TabulateSurfaceElements();
   void ClassifyPoints();
   void EnterBoundaryEdges(const SurfaceElement& face);
   void GrowPointTypes(int count);
   void EnsureSurfaceTables();
+
+  /// The face number, node count and points of each surface element that the lookup tables were
+  /// made from, and the number of their edges, which come first in `boundaryEdgeTable`.
+  std::vector<int> tabulatedSurface;
+  int tabulatedEdgeCount = 0;
 
   int vertexCount = -1;  ///< Negative while it is not known.
   std::shared_ptr<const BoxSearchTree> elementTree;

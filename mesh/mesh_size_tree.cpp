@@ -146,6 +146,32 @@ void MeshSizeTree::ClearTree() {
   cells.front().children = {};
 }
 
+/// The points go down side by side, since each step of one descent has to wait for the one before.
+auto MeshSizeTree::FindCells(const std::array<Point3d, batchSize>& points) const
+    -> std::array<int, batchSize> {
+  std::array<int, batchSize> reached{};
+  for (int anyChild = 1; anyChild != 0;) {
+    anyChild = 0;
+    for (std::size_t k = 0; k < batchSize; ++k) {
+      const MeshSizeCell& cell = cells[reached[k]];
+      const int child = cell.children[cell.Octant(points[k])];
+      reached[k] = std::max(reached[k], child);  // a child is younger than its parent
+      anyChild |= child;
+    }
+  }
+  return reached;
+}
+
+void MeshSizeTree::GetH(std::span<const Point3d> points, std::span<double> sizes) const {
+  for (std::size_t first = 0; first < points.size(); first += batchSize) {
+    const std::size_t count = std::min(batchSize, points.size() - first);
+    std::array<Point3d, batchSize> batch;
+    for (std::size_t k = 0; k < batchSize; ++k) batch[k] = points[first + std::min(k, count - 1)];
+    const std::array found = FindCells(batch);
+    for (std::size_t k = 0; k < count; ++k) sizes[first + k] = cells[found[k]].targetH;
+  }
+}
+
 int MeshSizeTree::AddChild(int parent, int octant) {
   const double half = 0.5 * cells[parent].halfSize;
   const Vec3d offset(octant & 1 ? half : -half, octant & 2 ? half : -half,
@@ -184,23 +210,13 @@ void MeshSizeTree::Apply(const Restriction& restriction) {
 }
 
 /// Puts the six points a step away from p on the work list. Sizes only fall, so those that are fine
-/// enough now, which is most, can be left out. They go down the tree side by side, since each step
-/// of one descent has to wait for the step before it.
+/// enough now, which is most, can be left out.
 void MeshSizeTree::SpreadAround(const Point3d& p, double step, double h) {
   const Vec3d x(step, 0, 0);
   const Vec3d y(0, step, 0);
   const Vec3d z(0, 0, step);
   const std::array around = {p - z, p + z, p - y, p + y, p - x, p + x};
-  std::array<int, around.size()> reached{};
-  for (int anyChild = 1; anyChild != 0;) {
-    anyChild = 0;
-    for (std::size_t k = 0; k < around.size(); ++k) {
-      const MeshSizeCell& cell = cells[reached[k]];
-      const int child = cell.children[cell.Octant(around[k])];
-      reached[k] = std::max(reached[k], child);  // a child is younger than its parent
-      anyChild |= child;
-    }
-  }
+  const std::array reached = FindCells(around);
   for (std::size_t k = 0; k < around.size(); ++k) {
     if (cells[reached[k]].targetH > sizeSlack * h) pending.push_back({around[k], h, reached[k]});
   }

@@ -1,4 +1,6 @@
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "foundation/messages/sync_lock.h"
 #include "mesh/mesh.h"
@@ -9,6 +11,18 @@ namespace {
 PointType TypeOfPointOn(int faceCount) {
   if (faceCount == 1) return PointType::Surface;
   return faceCount == 2 ? PointType::Edge : PointType::Fixed;
+}
+
+std::vector<int> Describe(const Array<SurfaceElement>& elements) {
+  std::vector<int> numbers;
+  numbers.reserve(5 * elements.size());
+  for (const SurfaceElement& element : elements) {
+    if (element.IsDeleted()) continue;
+    numbers.push_back(element.index);
+    numbers.push_back(element.np);
+    for (const int point : element.Points()) numbers.push_back(point);
+  }
+  return numbers;
 }
 
 /// Which faces and edges of a tetrahedron lie in the boundary. Nodes count from 0.
@@ -74,22 +88,42 @@ bool FoldsOverBoundary(const Mesh& mesh, const Element& tet) {
 void Mesh::BuildSurfaceTables() {
   const SyncLock lock(mutex);
   facesAtPoint.SetSize(points.Size());
-  // A closed surface of triangles has three edges for every two of them.
-  boundaryEdgeTable.emplace(3 * (surfaceElements.Size() + openElements.Size()) / 2);
-  surfaceFaceTable.emplace(surfaceElements.Size());
-  segmentEdgeTable.emplace();
-
   for (const SurfaceElement& element : surfaceElements) {
     if (element.IsDeleted()) continue;
     for (const int point : element.Points()) facesAtPoint.AddUnique(point, element.index);
-    EnterBoundaryEdges(element);
-    surfaceFaceTable->Set(IndexTriple(element.PNum(1), element.PNum(2), element.PNum(3)).Sorted(),
-                          element.index);
   }
+  TabulateSurfaceElements();
+  segmentEdgeTable.emplace();
   for (const SurfaceElement& face : openElements) EnterBoundaryEdges(face);
 
   ClassifyPoints();
   elementFixed.Assign(volumeElements.Size(), 0);
+}
+
+/// Leaves the tables of edges and faces with just those of the surface elements. Volume meshing
+/// asks for this after every pass and several times for each domain, and never changes the surface;
+/// then it is enough to take back what `FindOpenElements` has added.
+void Mesh::TabulateSurfaceElements() {
+  std::vector<int> surface = Describe(surfaceElements);
+  if (boundaryEdgeTable && segmentEdgeTable && surfaceFaceTable && surface == tabulatedSurface) {
+    for (const auto& segment : *segmentEdgeTable) {
+      boundaryEdgeTable->Set(segment.key, BoundaryEdge::OfFace);
+    }
+    boundaryEdgeTable->Truncate(tabulatedEdgeCount);
+    return;
+  }
+
+  // A closed surface of triangles has three edges for every two of them.
+  boundaryEdgeTable.emplace(3 * (surfaceElements.Size() + openElements.Size()) / 2);
+  surfaceFaceTable.emplace(surfaceElements.Size());
+  for (const SurfaceElement& element : surfaceElements) {
+    if (element.IsDeleted()) continue;
+    EnterBoundaryEdges(element);
+    surfaceFaceTable->Set(IndexTriple(element.PNum(1), element.PNum(2), element.PNum(3)).Sorted(),
+                          element.index);
+  }
+  tabulatedSurface = std::move(surface);
+  tabulatedEdgeCount = boundaryEdgeTable->Size();
 }
 
 void Mesh::EnterBoundaryEdges(const SurfaceElement& face) {

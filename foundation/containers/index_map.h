@@ -64,6 +64,12 @@ public:
     return true;
   }
 
+  /// Forgets all but the first `count` keys. No earlier key has probed past the slot of a later
+  /// one, so those slots can simply be emptied.
+  void Truncate(int count) {
+    for (; Size() > count; entries.DeleteLast()) slots[Probe(entries.Last().key)] = 0;
+  }
+
   auto begin() const { return entries.begin(); }
   auto end() const { return entries.end(); }
 

@@ -48,13 +48,16 @@ public:
 private:
   bool IsFree(int point) const;
   void GatherSurroundings(int point);
-  double SizeFor(const SurfaceElement& element) const;
+  void FindSizes(std::span<const int> elements);
   void MoveOnSurface(int point, const Vector& move);
 
   MeshOptimize2d& optimizer;
   Mesh& mesh;
   const SurfacePatch& patch;
   SurfaceSmoothingState state;
+  // Of the elements around the point under way.
+  Array<Point3d> centres;
+  Array<double> sizes;
 };
 
 void SurfaceSmoother::SmoothAll() {
@@ -93,16 +96,23 @@ void SurfaceSmoother::GatherSurroundings(int point) {
 
   state.surfaceNumber = mesh.SurfaceOfFace(mesh.surfaceElements[around.back()].index);
   state.Reset(p, optimizer.GetNormal(state.surfaceNumber, p));
-  for (const int number : around) {
-    const SurfaceElement& element = mesh.surfaceElements[number];
-    state.AddElement(element, NodeOf(element, point), mesh.points, SizeFor(element));
+  FindSizes(around);
+  for (const int i : sizes.Indices()) {
+    const SurfaceElement& element = mesh.surfaceElements[around[i - 1]];
+    state.AddElement(element, NodeOf(element, point), mesh.points, sizes[i]);
   }
 }
 
-double SurfaceSmoother::SizeFor(const SurfaceElement& element) const {
-  if (!meshingParameters.localh || optimizer.metricWeight <= 0) return sizeWithoutLocalH;
-  const auto corner = [&](int i) { return mesh.points[element.PNum(i)]; };
-  return mesh.GetH(Center(corner(1), corner(2), corner(3)));
+void SurfaceSmoother::FindSizes(std::span<const int> elements) {
+  if (!meshingParameters.localh || optimizer.metricWeight <= 0) {
+    return sizes.Assign(static_cast<int>(elements.size()), sizeWithoutLocalH);
+  }
+  centres.Clear();
+  for (const int number : elements) {
+    const auto corner = [&](int i) { return mesh.points[mesh.surfaceElements[number].PNum(i)]; };
+    centres.Append(Center(corner(1), corner(2), corner(3)));
+  }
+  mesh.GetH(centres, sizes);
 }
 
 /// Makes as much of the move as the geometry accepts, halving it at each refusal.

@@ -88,9 +88,11 @@ void VolumeOptimizer::ImproveMesh(VolumeGoal goal) {
   PointFunction function(mesh.points, mesh.volumeElements);
   Opti3FreeMinFunction objective(function);
   const double largestSize = LargestSensibleSize(mesh);
+  Array<double> sizes;
+  mesh.GetH(mesh.points, sizes);
   const auto smooth = [&](int point) {
     Point3d& position = mesh.points[point];
-    function.h = std::min(mesh.GetH(position), largestSize);
+    function.h = std::min(sizes[point], largestSize);
     function.SetPoint(point);
     if (function.Value(position) >= hopelessBadness && !function.MovePointToInner()) return;
 

@@ -132,6 +132,31 @@ TEST_F(OpenElements, TwoSurfaceFacesAreLegalOnlyAtAMarkedSegment) {
   EXPECT_FALSE(mesh.IsLegalTet(mesh.volumeElements[1]));
 }
 
+TEST_F(OpenElements, RebuiltTablesForgetAClosedCavityAndFollowTheSurface) {
+  Mesh mesh = BoxVolumeMesh(3);
+  const auto boundaryEdges = [](const Mesh& tabulated) {
+    std::vector<BoundaryEdge> kinds;
+    for (const int a : tabulated.points.Indices()) {
+      for (int b = 1; b < a; ++b) kinds.push_back(tabulated.GetBoundaryEdge(a, b));
+    }
+    return kinds;
+  };
+  mesh.BuildSurfaceTables();
+  const std::vector<BoundaryEdge> ofSurface = boundaryEdges(mesh);
+
+  for (int i = 1; i <= mesh.volumeElements.Size(); i += 2) mesh.volumeElements[i].Delete();
+  mesh.FindOpenElements();
+  ASSERT_NE(boundaryEdges(mesh), ofSurface);
+  mesh.openElements.Clear();
+  mesh.BuildSurfaceTables();
+  EXPECT_EQ(boundaryEdges(mesh), ofSurface);
+
+  SurfaceElement& bent = mesh.surfaceElements[1];
+  bent.PNum(3) = At(mesh, 1, 1, 1);
+  mesh.BuildSurfaceTables();
+  EXPECT_TRUE(mesh.IsSurfaceFace(bent.PNum(1), bent.PNum(2), bent.PNum(3)));
+}
+
 TEST_F(OpenElements, TetsThatLieFlatOnASmoothSurfaceAreIllegal) {
   Mesh mesh = BoxVolumeMesh(2);
   mesh.FindOpenElements();
