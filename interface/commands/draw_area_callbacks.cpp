@@ -34,7 +34,7 @@ bool DrawAreaDisplay() {
   return true;
 }
 
-bool DrawAreaPrint() {
+bool DrawAreaRender() {
   const JobPause pause(printPatience);
   if (!pause) return false;
   const double screenGrey = std::exchange(VisualScene::backgroundGrey, paperGrey);
@@ -45,6 +45,6 @@ bool DrawAreaPrint() {
 
 }  // namespace
 
-DrawAreaCallbacks ViewCallbacks() { return {DrawAreaDisplay, DrawAreaReshape, DrawAreaPrint}; }
+DrawAreaCallbacks ViewCallbacks() { return {DrawAreaDisplay, DrawAreaReshape, DrawAreaRender}; }
 
 }  // namespace kelmor

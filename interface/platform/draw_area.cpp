@@ -38,7 +38,7 @@ void FitToWidget() {
   drawArea.callbacks.reshape(Togl_Width(drawArea.widget), Togl_Height(drawArea.widget));
 }
 
-int OnCreate(ClientData /*data*/, Tcl_Interp* interp, int count, Tcl_Obj* const* words) {
+int DrawAreaCreated(ClientData /*data*/, Tcl_Interp* interp, int count, Tcl_Obj* const* words) {
   if (count != 2 || Togl_GetToglFromObj(interp, words[1], &drawArea.widget) != TCL_OK) {
     return TCL_ERROR;
   }
@@ -61,8 +61,8 @@ int OnReshape(ClientData /*data*/, Tcl_Interp* /*interp*/, int /*count*/,
   return TCL_OK;
 }
 
-int OnDestroy(ClientData /*data*/, Tcl_Interp* /*interp*/, int /*count*/,
-              Tcl_Obj* const* /*words*/) {
+int DrawAreaDestroyed(ClientData /*data*/, Tcl_Interp* /*interp*/, int /*count*/,
+                      Tcl_Obj* const* /*words*/) {
   drawArea.widget = nullptr;
   return TCL_OK;
 }
@@ -74,10 +74,10 @@ struct Callback {
 };
 
 constexpr std::array<Callback, 4> toglCallbacks = {{
-    {"-createcommand", "::drawarea::create", OnCreate},
+    {"-createcommand", "::drawarea::create", DrawAreaCreated},
     {"-displaycommand", "::drawarea::display", OnDisplay},
     {"-reshapecommand", "::drawarea::reshape", OnReshape},
-    {"-destroycommand", "::drawarea::destroy", OnDestroy},
+    {"-destroycommand", "::drawarea::destroy", DrawAreaDestroyed},
 }};
 
 RgbImage ReadBackBuffer() {

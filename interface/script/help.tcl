@@ -9,6 +9,8 @@ proc build_help_line {} {
   label .helpline -text None -anchor w -justify left
   bind .helpline <Configure> {.helpline configure -wraplength [expr {%w - 10}]}
   tixBalloon .balloon -statusbar .helpline
+  # The user sees clones of the menus, which cannot be relied on to have their originals' bindings.
+  bind Menu <<MenuSelect>> {+show_menu_help %W}
   place_help_line
 }
 

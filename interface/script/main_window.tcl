@@ -29,6 +29,10 @@ proc build_status_bar {} {
   pack [label .statbar.task -textvariable status_task] -side right -ipady 4
   label .statbar.failure -text "Meshing failed, see the console" -foreground #b00000
   tixMeter .statbar.per -fillcolor blue -value 0 -text 0%
+  # The meter ignores its option -foreground, and black cannot be read on blue.
+  set canvas [.statbar.per subwidget canvas]
+  $canvas configure -background grey40
+  $canvas itemconfigure all -fill white
 }
 
 proc show_in_status_bar {widget shown} {

@@ -2,7 +2,6 @@
 
 proc add_cascade {parent name text args} {
   menu $parent.$name
-  bind $parent.$name <<MenuSelect>> {show_menu_help %W}
   $parent add cascade -label $text -menu $parent.$name {*}$args
   return $parent.$name
 }
@@ -200,7 +199,6 @@ proc build_special_menu {menu} {
 
 proc build_menu_bar {} {
   menu .klmenu -tearoff 0 -relief raised -borderwidth 2
-  bind .klmenu <<MenuSelect>> {show_menu_help %W}
   build_file_menu [add_cascade .klmenu file File -underline 0]
   build_geometry_menu [add_cascade .klmenu geometry Geometry -underline 0]
   build_mesh_menu [add_cascade .klmenu mesh Mesh -underline 0]

@@ -161,11 +161,20 @@ void VisualScene::DrawColorScale(const ValueRange& range, ScaleLabels labels) co
   constexpr double topY = 0.8;
   constexpr int intervals = 4;  // Those of the ramp, so the colour is linear within each.
   constexpr int labelDecimals = 4;
-  constexpr double labelPixels = 10 * bitmapFontWidth;
+  const auto labelAt = [&](int i) {
+    const double share = static_cast<double>(i) / intervals;
+    const double value = labels == ScaleLabels::Linear
+                             ? std::lerp(range.min, range.max, share)
+                             : range.min * std::pow(range.max / range.min, share);
+    return FormatFixed(value, labelDecimals);
+  };
 
   const SavedState state;
   glLoadIdentity();
-  const double room = (0.5 * CurrentViewport().width - labelPixels) * PixelSize(distance);
+  // The last label begins where the bar ends, and must still fit into the picture.
+  const double width = CurrentViewport().width;
+  const auto labelPixels = static_cast<double>((labelAt(intervals).size() + 1) * bitmapFontWidth);
+  const double room = std::max(0.5 * width - labelPixels, 0.25 * width) * PixelSize(distance);
   glScaled(std::min(room, 1.0), 1, 1);
   const auto xAt = [](int i) { return 2.0 * i / intervals - 1; };
 
@@ -180,13 +189,7 @@ void VisualScene::DrawColorScale(const ValueRange& range, ScaleLabels labels) co
 
   glDisable(GL_TEXTURE_1D);
   UseFlatColor(Foreground());
-  for (int i = 0; i <= intervals; ++i) {
-    const double share = static_cast<double>(i) / intervals;
-    const double value = labels == ScaleLabels::Linear
-                             ? std::lerp(range.min, range.max, share)
-                             : range.min * std::pow(range.max / range.min, share);
-    DrawText({xAt(i), labelY, -distance}, FormatFixed(value, labelDecimals));
-  }
+  for (int i = 0; i <= intervals; ++i) DrawText({xAt(i), labelY, -distance}, labelAt(i));
 }
 
 void VisualScene::DrawCoordinateCross() {

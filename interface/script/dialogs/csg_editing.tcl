@@ -82,6 +82,7 @@ proc editprimitivedialog2 {name} {
   Kl_GetPrimitiveData $name classname valuelist
   destroy .ep_dlg
   show_dialog .ep_dlg "Edit Primitive" {
+    wm minsize .ep_dlg 240 1
     add_label .ep_dlg "Primitive Name:  $name"
     add_label .ep_dlg "Primitive Class: $classname"
     set entries {}

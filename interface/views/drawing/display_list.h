@@ -14,9 +14,9 @@ namespace kelmor {
 template <typename Key>
 class DisplayList {
 public:
-  /// Replays the drawing, after recording `draw()` unless it was last recorded for this key.
+  /// Records `draw()` unless it was last recorded for this key, and returns the list's name.
   template <typename Drawing>
-  void Draw(Key key, const Drawing& draw) {
+  GLuint Build(Key key, const Drawing& draw) {
     if (recordedFor != key) {
       if (name == 0) name = glGenLists(1);
       glNewList(name, GL_COMPILE);
@@ -24,7 +24,13 @@ public:
       glEndList();
       recordedFor = std::move(key);
     }
-    glCallList(name);
+    return name;
+  }
+
+  /// Builds the list and replays it.
+  template <typename Drawing>
+  void Draw(Key key, const Drawing& draw) {
+    glCallList(Build(std::move(key), draw));
   }
 
 private:

@@ -47,13 +47,16 @@ Array<int> MeshDoctor::ComputeDistances(const Mesh& mesh) const {
   return distances;
 }
 
+bool MeshDoctor::IsMarked(const Segment& segment, const Array<int>& distances) const {
+  return !segment.IsDeleted() &&
+         std::max(distances[segment.p1], distances[segment.p2]) <= markDistance;
+}
+
 BitArray MeshDoctor::MarkedSegments(const Mesh& mesh) const {
   const Array<int> distances = ComputeDistances(mesh);
   BitArray marked(mesh.segments.Size());
   for (const int i : mesh.segments.Indices()) {
-    const Segment& segment = mesh.segments[i];
-    if (segment.IsDeleted()) continue;
-    if (std::max(distances[segment.p1], distances[segment.p2]) <= markDistance) marked.Set(i);
+    if (IsMarked(mesh.segments[i], distances)) marked.Set(i);
   }
   return marked;
 }

@@ -29,6 +29,8 @@ public:
   void DeleteMarkedSegments(Mesh& mesh) const;
 
 private:
+  bool IsMarked(const Segment& segment, const Array<int>& distances) const;
+
   int selectedElement = 0;
   int cornerCounter = 1;
   int selectedPoint = 0;

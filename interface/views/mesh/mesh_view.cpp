@@ -108,12 +108,9 @@ void VisualSceneMesh::Draw() {
   const Array<double> sizes = SizesToShow(*mesh);
   DrawPicture([&] {
     ApplyClippingPlane();
-    if (visParameters.drawfilledtrigs) DrawSurface(*mesh, sizes);
-    FillInLayer(highlightLayer);
-    if (visParameters.drawbadels) DrawBadElements(*mesh);
-    if (visParameters.drawdomainsurf != 0) DrawDomainSurface(*mesh, visParameters.drawdomainsurf);
-    DrawVolumeElements(*mesh);
-    if (visParameters.drawoutline) DrawWireframe(*mesh);
+    DrawFilled(*mesh, sizes);
+    UseFlatColor(OutlineColor(visParameters.drawfilledtrigs || visParameters.drawtets));
+    if (visParameters.drawoutline) glCallList(BuildOutlineList(*mesh));
 
     LiftOffSurface();
     if (visParameters.drawidentified) DrawIdentifiedPoints(*mesh);
@@ -140,12 +137,11 @@ MeshSelection& VisualSceneMesh::SelectionIn(const Mesh& mesh) {
   return selection;
 }
 
-void VisualSceneMesh::DrawSurface(const Mesh& mesh, const Array<double>& sizes) {
-  FillInLayer(surfaceLayer);
-  UseVertexColors();
+GLuint VisualSceneMesh::BuildFilledList(const Mesh& mesh, const Array<double>& sizes) {
   const Vicinity vicinity = CurrentVicinity();
-  filledList.Draw({mesh.timeStamp, vicinity, selection.face, sizes}, [&] {
+  return filledList.Build({mesh.timeStamp, vicinity, selection.face, sizes}, [&] {
     const ValueRange range = SizeRange(sizes);
+    UseVertexColors();
     const Primitives triangles(GL_TRIANGLES);
     for (const SurfaceElement& element : mesh.surfaceElements) {
       if (!IsShown(element, vicinity)) continue;
@@ -155,22 +151,37 @@ void VisualSceneMesh::DrawSurface(const Mesh& mesh, const Array<double>& sizes) 
   });
 }
 
-void VisualSceneMesh::DrawWireframe(const Mesh& mesh) {
-  UseFlatColor(OutlineColor(visParameters.drawfilledtrigs || visParameters.drawtets));
+GLuint VisualSceneMesh::BuildOutlineList(const Mesh& mesh) {
   const Vicinity vicinity = CurrentVicinity();
-  outlineList.Draw({mesh.timeStamp, vicinity}, [&] {
+  return outlineList.Build({mesh.timeStamp, vicinity}, [&] {
     DrawOutlines(mesh, [&](const SurfaceElement& element) { return IsShown(element, vicinity); });
   });
 }
 
-void VisualSceneMesh::DrawVolumeElements(const Mesh& mesh) {
-  for (std::size_t i = 0; i < volumeKinds.size(); ++i) {
-    const VolumeKind& kind = volumeKinds[i];
-    if (!(visParameters.*kind.shown)) continue;
-    const int domain = kind.type == ElementType::Tet ? visParameters.drawtetsdomain : 0;
-    const VolumeFilter filter = {kind.type, domain, ClippingPlane()};
-    volumeLists[i].Draw({mesh.timeStamp, filter},
-                        [&] { DrawHull(mesh, VisibleFaces(mesh, filter), kind); });
+GLuint VisualSceneMesh::BuildDomainSurfaceList(const Mesh& mesh, int domain) {
+  return domainSurfaceList.Build({mesh.timeStamp, domain},
+                                 [&] { DrawDomainSurface(mesh, domain); });
+}
+
+GLuint VisualSceneMesh::BuildTetList(const Mesh& mesh, std::size_t kind) {
+  const ElementType type = volumeKinds[kind].type;
+  const int domain = type == ElementType::Tet ? visParameters.drawtetsdomain : 0;
+  const VolumeFilter filter = {type, domain, ClippingPlane()};
+  return volumeLists[kind].Build({mesh.timeStamp, filter}, [&] {
+    DrawHull(mesh, VisibleFaces(mesh, filter), volumeKinds[kind]);
+  });
+}
+
+void VisualSceneMesh::DrawFilled(const Mesh& mesh, const Array<double>& sizes) {
+  FillInLayer(surfaceLayer);
+  if (visParameters.drawfilledtrigs) glCallList(BuildFilledList(mesh, sizes));
+  FillInLayer(highlightLayer);
+  if (visParameters.drawbadels) DrawBadElements(mesh);
+  if (const int domain = visParameters.drawdomainsurf; domain != 0) {
+    glCallList(BuildDomainSurfaceList(mesh, domain));
+  }
+  for (std::size_t kind = 0; kind < volumeKinds.size(); ++kind) {
+    if (visParameters.*volumeKinds[kind].shown) glCallList(BuildTetList(mesh, kind));
   }
 }
 

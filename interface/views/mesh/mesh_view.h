@@ -25,14 +25,20 @@ private:
   /// For each STL triangle, whether the elements on it are shown; none when all are.
   using Vicinity = std::optional<Array<int>>;
 
-  void DrawSurface(const Mesh& mesh, const Array<double>& sizes);
-  void DrawWireframe(const Mesh& mesh);
-  void DrawVolumeElements(const Mesh& mesh);
+  // Each brings its list up to date, and returns the list's name.
+  GLuint BuildFilledList(const Mesh& mesh, const Array<double>& sizes);
+  GLuint BuildOutlineList(const Mesh& mesh);
+  GLuint BuildDomainSurfaceList(const Mesh& mesh, int domain);
+  /// Of the tetrahedra for `kind` 0, the prisms for 1 and the pyramids for 2.
+  GLuint BuildTetList(const Mesh& mesh, std::size_t kind);
+
+  void DrawFilled(const Mesh& mesh, const Array<double>& sizes);
   void DrawEdges(const Mesh& mesh) const;
 
   // Each key begins with the time stamp of the mesh.
   DisplayList<std::tuple<int, Vicinity, int, Array<double>>> filledList;
   DisplayList<std::tuple<int, Vicinity>> outlineList;
+  DisplayList<std::tuple<int, int>> domainSurfaceList;
   /// Tetrahedra, prisms and pyramids.
   std::array<DisplayList<std::tuple<int, VolumeFilter>>, 3> volumeLists;
   MeshSelection selection;

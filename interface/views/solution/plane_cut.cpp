@@ -7,6 +7,24 @@
 namespace kelmor {
 namespace {
 
+/// The hexahedra of hp refinement have no split of their own, and would leave holes in the picture.
+/// Their six tetrahedra lie around the diagonal from corner 1 to 7, one on each side of this ring.
+constexpr std::array hexahedronRing = {2, 3, 4, 8, 5, 6, 2};
+
+/// In the element's local node numbers.
+void SplitIntoTets(const Element& element, Array<Element>& tets) {
+  tets.Clear();
+  if (element.NumCorners() == 4) {
+    tets.Append(Element(1, 2, 3, 4));
+  } else if (element.type == ElementType::Hexahedron) {
+    for (std::size_t i = 1; i < hexahedronRing.size(); ++i) {
+      tets.Append(Element(1, hexahedronRing[i - 1], hexahedronRing[i], 7));
+    }
+  } else {
+    element.GetTetsLocal(tets);
+  }
+}
+
 /// Cuts one tetrahedron of the element, given in its local node numbers.
 void CutTet(const Mesh& mesh, const Array<double>& planeValues, int number, const Element& tet,
             std::vector<CutTriangle>& triangles) {
@@ -51,12 +69,8 @@ std::vector<CutTriangle> GetClippingPlaneTrigs(const Mesh& mesh, const Plane& pl
   for (const int i : mesh.volumeElements.Indices()) {
     const Element& element = mesh.volumeElements[i];
     if (element.IsDeleted()) continue;
-    if (element.NumCorners() == 4) {
-      CutTet(mesh, planeValues, i, Element(1, 2, 3, 4), triangles);
-    } else {
-      element.GetTetsLocal(tets);
-      for (const Element& tet : tets) CutTet(mesh, planeValues, i, tet, triangles);
-    }
+    SplitIntoTets(element, tets);
+    for (const Element& tet : tets) CutTet(mesh, planeValues, i, tet, triangles);
   }
   for (const CutTriangle& triangle : triangles) Trace(mesh, triangle);
   return triangles;

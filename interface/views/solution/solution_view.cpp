@@ -20,8 +20,7 @@ constexpr double arrowRadius = 0.2;
 /// Finer than any screen, and the window still answers.
 constexpr int maxGridSize = 300;
 
-/// As `GL_TRIANGLES`.
-void EmitCone(const Point3d& base, const Point3d& tip, double radius) {
+void DrawCone(const Point3d& base, const Point3d& tip, double radius) {
   constexpr int sides = 10;
   const Vec3d axis = (tip - base).Normalized();
   const Vec3d along = axis.GetNormal();
@@ -30,6 +29,7 @@ void EmitCone(const Point3d& base, const Point3d& tip, double radius) {
     const double angle = i * 2 * std::numbers::pi / sides;
     return std::cos(angle) * along + std::sin(angle) * across;
   };
+  const Primitives triangles(GL_TRIANGLES);
   for (int i = 1; i <= sides; ++i) {
     const Point3d rim = base + radius * spoke(i);
     const Point3d previous = base + radius * spoke(i - 1);
@@ -196,13 +196,12 @@ void VisualSceneSolution::DrawArrows(Mesh& mesh, const SolutionData& field,
                                      const Plane& plane) const {
   const ValueRange range = VectorRange(field);
   const int steps = std::min(options.gridsize, maxGridSize);
-  const Primitives triangles(GL_TRIANGLES);
   for (const GridPoint& point : GetClippingPlaneGrid(mesh, plane, viewCenter, viewRadius, steps)) {
     const double cell = viewRadius / steps;
     Vec3d vector;
     for (int axis = 1; axis <= 3; ++axis) vector.X(axis) = GetValue(field, mesh, point.place, axis);
     SetColorForValue(vector.Length(), range);
-    EmitCone(point.position, point.position + arrowLength * cell * vector.Normalized(),
+    DrawCone(point.position, point.position + arrowLength * cell * vector.Normalized(),
              arrowRadius * cell);
   }
 }

@@ -93,7 +93,6 @@ void VisualSceneSTLMeshing::Draw() {
     DrawOverlays(geometry);
   });
   if (!sizes.Empty()) DrawColorScale(SizeRange(sizes), ScaleLabels::Logarithmic);
-  DrawCoordinateCross();
 }
 
 void VisualSceneSTLMeshing::DrawFilledTriangles(const STLGeometry& geometry,

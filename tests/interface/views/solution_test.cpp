@@ -98,6 +98,15 @@ TEST(ScalarFunction, IsANameAndAComponentOfAnyLength) {
 double Linear(const Point3d& p) { return 1 + 2 * p.x - 3 * p.y + 5 * p.z; }
 
 /// The unit cube of one kind of element, with `Linear` as a field of each type that can hold it.
+double AreaOf(const std::vector<CutTriangle>& triangles) {
+  double area = 0;
+  for (const CutTriangle& triangle : triangles) {
+    const auto& [a, b, c] = triangle.corners;
+    area += 0.5 * Cross(b.position - a.position, c.position - a.position).Length();
+  }
+  return area;
+}
+
 class CubeSection : public testing::TestWithParam<ElementType> {
 protected:
   CubeSection() {
@@ -128,10 +137,9 @@ TEST_P(CubeSection, TrianglesTileItAndCarryTheField) {
       {{{1, 1, 1}, -1.5}, 0.75 * std::sqrt(3.0)},
       {{{0, 1, 0}, 1}, 0}};
   for (const auto& [plane, expectedArea] : planesAndAreas) {
-    double area = 0;
-    for (const CutTriangle& triangle : GetClippingPlaneTrigs(mesh, plane)) {
-      const auto& [a, b, c] = triangle.corners;
-      area += 0.5 * Cross(b.position - a.position, c.position - a.position).Length();
+    const std::vector<CutTriangle> triangles = GetClippingPlaneTrigs(mesh, plane);
+    for (const CutTriangle& triangle : triangles) {
+      const CutPoint& a = triangle.corners[0];
       EXPECT_NEAR(plane.ValueAt(a.position), 0, 1e-12);
       for (const SolutionData& field : fields.All()) {
         const double value =
@@ -140,7 +148,7 @@ TEST_P(CubeSection, TrianglesTileItAndCarryTheField) {
         EXPECT_NEAR(value, Linear(a.position), 1e-12);
       }
     }
-    EXPECT_NEAR(area, expectedArea, 1e-12);
+    EXPECT_NEAR(AreaOf(triangles), expectedArea, 1e-12);
   }
 }
 
@@ -159,6 +167,19 @@ TEST_P(CubeSection, GridCoversItAndInterpolatesTheField) {
 INSTANTIATE_TEST_SUITE_P(Kinds, CubeSection,
                          testing::Values(ElementType::Tet, ElementType::Tet10, ElementType::Prism,
                                          ElementType::Pyramid));
+
+TEST(ClippingPlaneTrigs, TileAHexahedron) {
+  Mesh cube;
+  Element hexahedron(8);
+  int corner = 0;
+  for (const double z : {0, 1}) {
+    for (const Point3d& p : {Point3d(0, 0, z), {1, 0, z}, {1, 1, z}, {0, 1, z}}) {
+      hexahedron.PNum(++corner) = cube.AddPoint(p);
+    }
+  }
+  cube.AddVolumeElement(hexahedron);
+  EXPECT_NEAR(AreaOf(GetClippingPlaneTrigs(cube, {{1, 1, 1}, -1.5})), 0.75 * std::sqrt(3.0), 1e-12);
+}
 
 TEST(ClippingPlaneGrid, IsEmptyWithoutCellsANormalOrAVolume) {
   Mesh cube = BoxVolumeMesh(1);
