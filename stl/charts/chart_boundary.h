@@ -2,7 +2,7 @@
 
 #include "foundation/containers/array.h"
 #include "foundation/geometry/line2d.h"
-#include "stl/charts/rectangle_pyramid.h"
+#include "stl/charts/rectangle_tree.h"
 #include "stl/charts/stl_chart.h"
 #include "stl/edges/feature_edges.h"
 
@@ -41,7 +41,7 @@ private:
   };
   Array<Entry> entries;
   Array<Line2d> segments;
-  RectanglePyramid outline;  ///< Around the segments that are still part of it.
+  RectangleTree outline;  ///< Around the segments that are still part of it.
 };
 
 }  // namespace kelmor

@@ -3,7 +3,7 @@
 
 #include "stl/charts/mesh_size.h"
 #include "stl/charts/point_cloud.h"
-#include "stl/charts/rectangle_pyramid.h"
+#include "stl/charts/rectangle_tree.h"
 #include "tests/stl/stl_test.h"
 #include "tests/support/random_geometry.h"
 
@@ -161,11 +161,11 @@ TEST(PointCloud, AgreesWithASweepOfAllPoints) {
   }
 }
 
-TEST(RectanglePyramid, AgreesWithASweepWhileRectanglesComeAndGo) {
+TEST(RectangleTree, AgreesWithASweepWhileRectanglesComeAndGo) {
   RandomGeometry random;
-  RectanglePyramid pyramid;
+  RectangleTree tree;
   for (const int count : {600, 70}) {
-    pyramid.Clear();
+    tree.Clear();
     Array<Box3d> boxes;
     for (int number = 1; number <= count; ++number) {
       const Point3d p = random.Point(0, 1);
@@ -176,15 +176,19 @@ TEST(RectanglePyramid, AgreesWithASweepWhileRectanglesComeAndGo) {
         if (!boxes[i].IsEmpty() && boxes[i].Intersects(box)) expected.push_back(i);
       }
       std::vector<int> found;
-      pyramid.AnyIntersecting({p.x, p.y}, {q.x, q.y}, [&](int i) {
+      tree.AnyIntersecting({p.x, p.y}, {q.x, q.y}, [&](int i) {
         found.push_back(i);
         return false;
       });
+      std::ranges::sort(found);
       ASSERT_EQ(found, expected);
 
-      ASSERT_EQ(pyramid.Add({p.x, p.y}, {q.x, q.y}), boxes.Append(box));
-      if (number % 50 == 0) continue;
-      pyramid.Remove(number / 2 + 1);
+      ASSERT_EQ(tree.Add({p.x, p.y}, {q.x, q.y}), boxes.Append(box));
+      if (number == count / 2) {
+        for (const int i : boxes.Indices()) tree.Remove(i);
+        boxes.Fill(Box3d::Empty());
+      }
+      tree.Remove(number / 2 + 1);
       boxes[number / 2 + 1] = Box3d::Empty();
     }
   }
