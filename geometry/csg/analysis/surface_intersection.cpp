@@ -298,7 +298,7 @@ std::optional<Point3d> SolveTouchPoint(const SurfaceSample& a, const SurfaceSamp
     return Cross(samples[k]->gradient.Normalized(), samples[(k + 1) % 3]->gradient.Normalized())
         .Length();
   };
-  const int k = std::ranges::max({0, 1, 2}, {}, sine);
+  const int k = std::max({0, 1, 2}, [&](int i, int j) { return sine(i) < sine(j); });
   if (sine(k) < touchingSine) return std::nullopt;
   return SolveTouch(*samples[k]->surface, *samples[(k + 1) % 3]->surface,
                     *samples[(k + 2) % 3]->surface, centre);
