@@ -12,6 +12,7 @@ public:
 
   void Print(std::ostream& out) const override;
   void WriteDescription(std::ostream& out) const override;
+  Array<const Surface*> Surfaces() const override { return {&facet, &s1, &s2}; }
   void IdentifyPoints(Mesh& mesh) const override;
   /// Identifies none.
   void IdentifyFaces(const Mesh& mesh) override;

@@ -30,6 +30,8 @@ public:
   virtual void Print(std::ostream& out) const = 0;
   /// The words that follow "identify" in the save format.
   virtual void WriteDescription(std::ostream& out) const = 0;
+  /// Those that the description names.
+  virtual Array<const Surface*> Surfaces() const { return {&s1, &s2}; }
 
   // For the edge finder.
 

@@ -70,6 +70,18 @@ public:
         obstacle = Join("an expression cannot hold the name \"", operand->Name(), "\"");
       }
     }
+    if (const Primitive* primitive = node.GetPrimitive()) {
+      for (int i = 1; i <= primitive->SurfaceCount(); ++i) {
+        surfaceNames.insert(primitive->SurfaceAt(i).Name());
+      }
+    }
+  }
+
+  /// After all solids. A surface outlives a primitive that is redefined with fewer.
+  void CheckUseOf(const Surface* surface) {
+    if (obstacle.empty() && surface && !surfaceNames.contains(surface->Name())) {
+      obstacle = Join("the surface ", surface->Name(), " is in use, but its primitive is gone");
+    }
   }
 
   std::string obstacle;
@@ -78,6 +90,8 @@ private:
   static bool CanBeOperand(const std::string& name) {
     return name != "NOT" && std::all_of(name.begin(), name.end(), IsExpressionNameCharacter);
   }
+
+  std::set<std::string> surfaceNames;
 };
 
 }  // namespace
@@ -85,6 +99,10 @@ private:
 bool CsgModel::Save(std::ostream& out) const {
   SaveCheck check;
   IterateAllSolids(check, true);
+  for (const TopLevelEntry& entry : topLevel) check.CheckUseOf(entry.surface);
+  for (const auto& identification : identifications) {
+    for (const Surface* surface : identification->Surfaces()) check.CheckUseOf(surface);
+  }
   if (solids.Used("")) check.obstacle = "a solid has an empty name";
   if (!check.obstacle.empty()) {
     PrintError("The geometry cannot be saved: ", check.obstacle);
