@@ -13,8 +13,8 @@ constexpr std::size_t initialBucketCount = 16;
 // have to look on both sides.
 constexpr double gridShift = 0.381966;
 
-/// The floor of the position, as far out as doubles have fractions. Beyond, each double is a cell of
-/// its own: the numbers stay in range, and distant points do not pile up in one outermost cell.
+/// The floor of the position, as far out as doubles have fractions. Beyond, each double is a cell
+/// of its own: the numbers stay in range, and distant points do not pile up in one outermost cell.
 std::int64_t CellNumber(double position) {
   constexpr double lastFraction = 0x1p52;
   if (std::abs(position) < lastFraction) {
@@ -22,9 +22,9 @@ std::int64_t CellNumber(double position) {
     return truncated - (position < static_cast<double>(truncated) ? 1 : 0);
   }
   // The bits of positive doubles count up with them, through infinity to the not-numbers.
-  const std::int64_t number = static_cast<std::int64_t>(lastFraction) +
-                              (std::bit_cast<std::int64_t>(std::abs(position)) -
-                               std::bit_cast<std::int64_t>(lastFraction));
+  const std::int64_t number =
+      static_cast<std::int64_t>(lastFraction) +
+      (std::bit_cast<std::int64_t>(std::abs(position)) - std::bit_cast<std::int64_t>(lastFraction));
   return position > 0 ? number : -number;
 }
 

@@ -19,7 +19,10 @@ class MeshingSTLSurface : public Meshing2 {
 public:
   /// `surfaceArea` is that of the whole geometry, which is too costly to sum for each face.
   MeshingSTLSurface(STLGeometry& geometry, double surfaceArea, ChartLimits chartLimits)
-      : Meshing2(geometry.boundingbox), chart(geometry.activechart), area(surfaceArea), limits(chartLimits) {}
+      : Meshing2(geometry.boundingbox),
+        chart(geometry.activechart),
+        area(surfaceArea),
+        limits(chartLimits) {}
 
 protected:
   void DefinePlaneTransformation(const Point3d& p1, const Point3d& p2, int geomInfo1,

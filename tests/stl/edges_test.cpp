@@ -11,7 +11,7 @@ namespace {
 using testing::ElementsAre;
 
 class FeatureEdges : public STLTest {
- protected:
+protected:
   int EdgeCount() {
     geometry->RebuildEdges();
     return geometry->edges.Size();
@@ -135,7 +135,8 @@ TEST_F(FeatureEdges, LinesCoverTheEdgesAndSeparateTheFaces) {
 
 TEST_F(FeatureEdges, ASharpTurnEndsALineAndBothHalvesOfALoopNeedASplit) {
   // A flat lens, whose rim turns sharply at its two ends only.
-  const std::vector<Point3d> rim{{-4, 0, 0}, {-1, -1, 0}, {1, -1, 0}, {4, 0, 0}, {1, 1, 0}, {-1, 1, 0}};
+  const std::vector<Point3d> rim{{-4, 0, 0}, {-1, -1, 0}, {1, -1, 0},
+                                 {4, 0, 0},  {1, 1, 0},   {-1, 1, 0}};
   Facets lens;
   for (std::size_t i = 0; i < rim.size(); ++i) {
     lens.Append(Facet(rim[i], rim[(i + 1) % rim.size()], {0, 0, 0.1}));
@@ -149,8 +150,8 @@ TEST_F(FeatureEdges, ASharpTurnEndsALineAndBothHalvesOfALoopNeedASplit) {
 
 TEST_F(FeatureEdges, LinesAreDividedByTheMeshSize) {
   const auto near = [](double x) { return testing::DoubleNear(x, 1e-12); };
-  EXPECT_THAT(Division(0.25, false), ElementsAre(0, near(0.1953125), near(0.3984375),
-                                                 near(0.59375), near(0.796875), 1));
+  EXPECT_THAT(Division(0.25, false),
+              ElementsAre(0, near(0.1953125), near(0.3984375), near(0.59375), near(0.796875), 1));
   EXPECT_THAT(Division(2.5, false), ElementsAre(0, 1));
   EXPECT_THAT(Division(1000, true), ElementsAre(0, near(0.5), 1));
 

@@ -13,7 +13,7 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 class STLFiles : public STLTest {
- protected:
+protected:
   std::string AsBinary(const Facets& facets) {
     EXPECT_TRUE(WriteBinary(Load(facets), "a.stlb", "Binary STL Geometry"));
     return scratch.Read("a.stlb");

@@ -16,7 +16,7 @@ namespace kelmor {
 
 /// Captures the messages, and leaves the global options and the stop flag as new.
 class STLTest : public testing::Test {
- protected:
+protected:
   ~STLTest() override {
     stlOptions = {};
     stlDoctorSettings = {};

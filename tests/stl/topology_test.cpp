@@ -107,7 +107,8 @@ TEST_F(Topology, ASurfaceThatBoundsNoSolidIsRefusedWithAPlace) {
     EXPECT_THAT(messages.Text(), AllOf(HasSubstr(" ERROR: "), HasSubstr(bad.message)));
     EXPECT_EQ(slot.Get(), nullptr);
   }
-  const Facets bodyInCavity = Joined(FacetsOf(HollowBoxSurface(1)), Moved(Cube(), 0.5, {1.2, 1.2, 1.2}));
+  const Facets bodyInCavity =
+      Joined(FacetsOf(HollowBoxSurface(1)), Moved(Cube(), 0.5, {1.2, 1.2, 1.2}));
   EXPECT_TRUE(CheckBoundsSolid(Load(bodyInCavity)));
 }
 
@@ -118,7 +119,8 @@ TEST_F(Topology, IntersectingTrianglesAreMarked) {
     const bool isNear = geometry->triangles[trig].box.Intersects({0.5, 1, 0.6, 1, 0.7, 1});
     EXPECT_TRUE(isNear || !geometry->doctor.IsMarkedTrig(trig));
   }
-  EXPECT_GE(std::count(geometry->doctor.markedtrigs.begin(), geometry->doctor.markedtrigs.end(), 1), 6);
+  EXPECT_GE(std::count(geometry->doctor.markedtrigs.begin(), geometry->doctor.markedtrigs.end(), 1),
+            6);
 }
 
 }  // namespace

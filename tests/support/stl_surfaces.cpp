@@ -37,7 +37,8 @@ Facets RevolvedFacets(std::span<const Point2d> profile, int sectors) {
 }
 
 Facets CylinderFacets(int sectors, double height) {
-  return RevolvedFacets(std::array<Point2d, 4>{{{0, 0}, {1, 0}, {1, height}, {0, height}}}, sectors);
+  return RevolvedFacets(std::array<Point2d, 4>{{{0, 0}, {1, 0}, {1, height}, {0, height}}},
+                        sectors);
 }
 
 Facets ConeFacets(int sectors, double height) {

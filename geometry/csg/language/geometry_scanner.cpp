@@ -12,9 +12,10 @@ namespace {
 
 // "tube" and "gencyl" are reserved: no statement uses them.
 constexpr std::string_view keywords[] = {
-    "algebraic3d", "solid", "tlo", "and", "or", "not", "translate", "multitranslate", "sphere",
-    "cylinder", "cone", "plane", "tube", "gencyl", "orthobrick", "polyhedron", "revolution",
-    "singular", "edge", "point", "identify", "closesurfaces", "closeedges", "periodic", "boundingbox"};
+    "algebraic3d",    "solid",      "tlo",        "and",        "or",    "not",   "translate",
+    "multitranslate", "sphere",     "cylinder",   "cone",       "plane", "tube",  "gencyl",
+    "orthobrick",     "polyhedron", "revolution", "singular",   "edge",  "point", "identify",
+    "closesurfaces",  "closeedges", "periodic",   "boundingbox"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return c >= 'a' && c <= 'z'; }
@@ -32,7 +33,8 @@ GeometryToken GeometryScanner::Next() {
   const std::size_t numberLength = NumberLength();
   const std::size_t nameLength = NameLength();
   GeometryToken token{Kind::Character,
-                      text.substr(0, std::max<std::size_t>({numberLength, nameLength, 1})), 0, line};
+                      text.substr(0, std::max<std::size_t>({numberLength, nameLength, 1})), 0,
+                      line};
   text.remove_prefix(token.text.size());
 
   if (numberLength > 0) {

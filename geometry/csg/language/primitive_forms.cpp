@@ -23,7 +23,8 @@ constexpr QuadricForm quadricForms[] = {
     {"sphere", "(n,n,n;n)", "a positive radius"},
     {"plane", "(n,n,n;n,n,n)", "a normal that is not zero"},
     {"cylinder", "(n,n,n;n,n,n;n)", "two different axis points and a positive radius"},
-    {"cone", "(n,n,n;n;n,n,n;n)", "two different axis points, no negative radius and a positive one"},
+    {"cone", "(n,n,n;n;n,n,n;n)",
+     "two different axis points, no negative radius and a positive one"},
 };
 
 // A polyhedron's face with a smaller sine at its first corner has no usable normal.
@@ -36,7 +37,8 @@ std::unique_ptr<Primitive> ReadQuadric(TokenStream& in, const QuadricForm& form)
   if (form.keyword == "cone") std::rotate(&numbers[3], &numbers[4], &numbers[7]);
 
   std::unique_ptr<Primitive> primitive = CreatePrimitive(form.keyword);
-  if (!primitive->SetPrimitiveData(numbers)) in.Fail("a ", form.keyword, " needs ", form.requirement);
+  if (!primitive->SetPrimitiveData(numbers))
+    in.Fail("a ", form.keyword, " needs ", form.requirement);
   return primitive;
 }
 

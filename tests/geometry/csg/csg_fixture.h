@@ -38,7 +38,8 @@ protected:
 
   /// Makes the expression the model's only top-level solid.
   const Solid& Define(const std::string& expression) {
-    EXPECT_EQ(Parse("solid a = " + expression + "; tlo a;"), ParseResult::Accepted) << output.Text();
+    EXPECT_EQ(Parse("solid a = " + expression + "; tlo a;"), ParseResult::Accepted)
+        << output.Text();
     return *model.GetSolid("a");
   }
 

@@ -61,8 +61,10 @@ TEST_F(Model, AReducedSolidAgreesWithTheWholeInsideItsBox) {
 TEST_F(Model, AndBindsTighterThanOrInSolidData) {
   AddPrimitives();
   const std::pair<const char*, const char*> cases[] = {
-      {"a AND b OR c", "((a AND b) OR c)"},   {"a OR b AND c", "(a OR (b AND c))"},
-      {"a OR b OR c", "(a OR (b OR c))"},     {"NOT a AND b", "(NOT a AND b)"},
+      {"a AND b OR c", "((a AND b) OR c)"},
+      {"a OR b AND c", "(a OR (b AND c))"},
+      {"a OR b OR c", "(a OR (b OR c))"},
+      {"NOT a AND b", "(NOT a AND b)"},
       {"NOT(a OR b]AND c ", "(NOT (a OR b) AND c)"}};
   for (const auto& [text, structure] : cases) {
     ASSERT_TRUE(model.SetSolidData("d", text)) << text;
@@ -102,9 +104,10 @@ TEST_F(Model, LoadReadsExactlyWhatSaveWrites) {
   ASSERT_TRUE(model.SetSolidData("later", "b AND NOT c"));
   ASSERT_TRUE(model.SetSolidData("first", "a OR later"));
   model.SetBoundingBox({-0.01, 2, -3, 4, -5, 6});
-  ASSERT_TRUE(model.Load("toplevel surface later b,2 0 0.1 0 1 0  toplevel solid first 1 0 0 0 1\n"
-                         "identify periodic b,1 b,2  identify close surface b,3 b,4\n"
-                         "identify closeedges c,1 b,5 b,6  end  solid ignored a"));
+  ASSERT_TRUE(
+      model.Load("toplevel surface later b,2 0 0.1 0 1 0  toplevel solid first 1 0 0 0 1\n"
+                 "identify periodic b,1 b,2  identify close surface b,3 b,4\n"
+                 "identify closeedges c,1 b,5 b,6  end  solid ignored a"));
 
   const std::string text = Saved();
   EXPECT_THAT(text, HasSubstr("primitive a sphere  4 0 0 0 1\n"));
@@ -144,8 +147,9 @@ TEST_F(Model, LoadNamesTheLineOfAMistake) {
 }
 
 TEST_F(Model, ARepeatedPrimitiveKeepsItsSurfaceNumbers) {
-  ASSERT_TRUE(model.Load("primitive a sphere 4 0 0 0 1  primitive b plane 6 0 0 0 0 0 1\n"
-                         "solid c a AND b  primitive a sphere 4 0 0 0 2"));
+  ASSERT_TRUE(
+      model.Load("primitive a sphere 4 0 0 0 1  primitive b plane 6 0 0 0 0 0 1\n"
+                 "solid c a AND b  primitive a sphere 4 0 0 0 2"));
   Array<int> numbers;
   model.GetSolid("c")->GetSurfaceIndices(numbers);
   EXPECT_THAT(numbers, testing::ElementsAre(1, 2));

@@ -74,17 +74,20 @@ TEST_F(Edges, TwoShortEdgesBetweenTheSamePointsAreHalved) {
   meshingParameters.localh = false;
   Define("cylinder(0,0,0;0,0,1;1) and plane(0.98,0,0;-1,0,0)" + BetweenHeights(0, 1));
   ASSERT_EQ(Generate(1, 2), MeshingOutcome::Done);
-  EXPECT_TRUE(std::any_of(CurrentMesh().points.begin(), CurrentMesh().points.end(),
-                          [](const Point3d& p) { return Dist(p, {1, 0, 0}) < 1e-9; }));
+  EXPECT_TRUE(
+      std::any_of(CurrentMesh().points.begin(), CurrentMesh().points.end(), [](const Point3d& p) {
+        return Dist(p, {1, 0, 0}) < 1e-9;
+      }));
   EXPECT_FALSE(CurrentMesh().meshSizeTree);
 }
 
 TEST_F(Edges, SingularitiesGradeTheMesh) {
   meshingParameters.meshsize = 0.5;
-  ASSERT_EQ(Parse("solid x = plane(0,0,0;-1,0,0); solid y = plane(0,0,0;0,-1,0);"
-                  "solid z = plane(0,0,1;0,0,1); solid a = x and y and z and orthobrick(-1,-1,0;2,2,2);"
-                  "tlo a; singular edge 0.5 x y; singular point 0.25 x y z;"),
-            ParseResult::Accepted);
+  ASSERT_EQ(
+      Parse("solid x = plane(0,0,0;-1,0,0); solid y = plane(0,0,0;0,-1,0);"
+            "solid z = plane(0,0,1;0,0,1); solid a = x and y and z and orthobrick(-1,-1,0;2,2,2);"
+            "tlo a; singular edge 0.5 x y; singular point 0.25 x y z;"),
+      ParseResult::Accepted);
   ASSERT_EQ(Generate(1, 2), MeshingOutcome::Done);
   EXPECT_EQ(model.singularEdges[1].segments.Size(), 4);
   EXPECT_THAT(model.singularPoints[1].points, testing::ElementsAre(Point3d(0, 0, 1)));

@@ -74,11 +74,21 @@ TEST_F(GeometryLanguage, ReadsEveryStatement) {
 TEST_F(GeometryLanguage, AnErrorNamesItsLineAndKeepsWhatCameBefore) {
   const std::string tetrahedron = "solid b = polyhedron(0,0,0;1,0,0;0,1,0;0,0,1;;";
   const std::string mistakes[] = {
-      "solid a = a;", "solid b = c;", "solid tube = a;", "solid B = a;", "solid b = (a;",
-      "solid b = a", "tlo a; solid b = a;", "tlo a -col=[1,0];", "tlo a -col=[];",
-      "identify periodic a;", "point(1,2,1e999);",
-      "solid b = sphere(0,0,0;0);", "solid b = plane(0,0,0;0,0,0);",
-      "solid b = cylinder(1,1,1;1,1,1;1);", "solid b = cone(0,0,0;-1;0,0,1;1);",
+      "solid a = a;",
+      "solid b = c;",
+      "solid tube = a;",
+      "solid B = a;",
+      "solid b = (a;",
+      "solid b = a",
+      "tlo a; solid b = a;",
+      "tlo a -col=[1,0];",
+      "tlo a -col=[];",
+      "identify periodic a;",
+      "point(1,2,1e999);",
+      "solid b = sphere(0,0,0;0);",
+      "solid b = plane(0,0,0;0,0,0);",
+      "solid b = cylinder(1,1,1;1,1,1;1);",
+      "solid b = cone(0,0,0;-1;0,0,1;1);",
       "solid b = orthobrick(0,0,0;1,1,0);",
       tetrahedron + "1,3,2;1,2,4;2,3,4;3,1,5);",
       tetrahedron + "1,2,3;1,4,2;2,4,3;3,4,1);",
@@ -98,8 +108,8 @@ TEST_F(GeometryLanguage, AnErrorNamesItsLineAndKeepsWhatCameBefore) {
 
 TEST_F(GeometryLanguage, ExpressionsAreLimitedInDepthAndSize) {
   const std::string ball = "sphere(0,0,0;1)";
-  const Solid& deep = Define("translate(1,0,0;" + Repeat("not (", 4990) + Repeat("not ", 10) + ball +
-                             Repeat(")", 4991));
+  const Solid& deep = Define("translate(1,0,0;" + Repeat("not (", 4990) + Repeat("not ", 10) +
+                             ball + Repeat(")", 4991));
   EXPECT_TRUE(deep.ContainsPoint({1.5, 0, 0}, 0));
   EXPECT_TRUE(deep.TangentialSolid({2, 0, 0}));
 

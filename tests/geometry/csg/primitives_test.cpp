@@ -64,7 +64,8 @@ TEST_F(Primitives, NormalsPointOutwardUnlessTheSurfaceIsFlipped) {
       Point3d p = Anywhere();
       primitive.SurfaceAt(k).ProjectPoint(p);
       if (primitive.ClassifyPoint(p, 1e-6) != Location::Boundary) continue;
-      const Vec3d out = (primitive.IsSurfaceFlipped(k) ? -1 : 1) * primitive.SurfaceAt(k).UnitNormal(p);
+      const Vec3d out =
+          (primitive.IsSurfaceFlipped(k) ? -1 : 1) * primitive.SurfaceAt(k).UnitNormal(p);
       ASSERT_EQ(primitive.ClassifyPoint(p - 1e-5 * out, 0), Location::Inside) << form;
       ASSERT_EQ(primitive.ClassifyPoint(p + 1e-5 * out, 0), Location::Outside) << form;
       ++checked;
