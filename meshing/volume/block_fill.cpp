@@ -15,7 +15,9 @@ namespace {
 // The tree is refined where its size exceeds the wanted one by more than this factor.
 constexpr double coarseCellFactor = 1.5;
 
-// In a narrow domain, an inner point keeps this share of the mesh size from faces and other points.
+// A domain is narrow when it has more faces than this for each cell that lies away from them.
+constexpr int narrowFacesPerCell = 10;
+// There, an inner point keeps this share of the mesh size from faces and other points.
 constexpr double narrowClearance = 0.4;
 
 double LongestEdge(const TriangleCorners& p) {
@@ -43,14 +45,14 @@ public:
     return centres;
   }
 
-  /// In a domain that is only a few elements across, every cell meets the box of some face. Without
-  /// any inner point it would be spanned by needles, so here the true distance decides.
-  /// `InnerCells` has run.
-  Array<Point3d> ClearCells(const Box3d& box) const {
+  /// In a domain that is only a few elements across, nearly every cell meets the box of some face.
+  /// With so few inner points it would be spanned by needles, so here the true distance decides.
+  /// `centres` is what `InnerCells` has found.
+  void AddClearCells(const Box3d& box, Array<Point3d>& centres) const {
     BoxSearchTree faces(box);
     for (const int face : Faces()) faces.Insert(front.GetFaceBoundingBox(face), face);
     PointSearchTree taken(box);
-    Array<Point3d> centres;
+    for (const int i : centres.Indices()) taken.Insert(centres[i], i);
     for (const MeshSizeCell& cell : tree.Cells()) {
       if (!cell.isInside || StopRequested()) continue;
       const Point3d p = cell.Centre();
@@ -66,7 +68,6 @@ public:
         taken.Insert(p, centres.Append(p));
       }
     }
-    return centres;
   }
 
 private:
@@ -134,7 +135,7 @@ void Meshing3::BlockFill(Mesh& mesh, const MeshingParameters& parameters) {
   const Box3d box = mesh.GetBox();
   CellPicker picker(*mesh.meshSizeTree, adfront, parameters);
   Array<Point3d> centres = picker.InnerCells();
-  if (centres.Empty()) centres = picker.ClearCells(box);
+  if (narrowFacesPerCell * centres.Size() < adfront.FaceCount()) picker.AddClearCells(box, centres);
   if (StopRequested()) return;
 
   const bool check = debugParameters.slowchecks;
