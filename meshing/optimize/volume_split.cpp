@@ -18,8 +18,9 @@ constexpr double examinedShare = 0.5;
 constexpr double optimisedShare = 0.1;
 
 constexpr double splitIllegalPenalty = 1e6;
-constexpr BfgsOptions placementOptions = {.lineSearchLimit = 50, .iterationLimit = 20};
-constexpr double differenceScale = -1;
+// The minimiser's unit of length is 1, but at most so many times the edge that is split. Its
+// difference quotients reach a millionth of that unit, and would otherwise leave a small star.
+constexpr double mostEdgesPerUnit = 100;
 
 // The decisions about this one element go to the debug file, as a sample.
 constexpr int tracedElement = 642;
@@ -106,8 +107,14 @@ private:
       }
     }
     star.SetFaces(faces);
-    Vector x = ToVector(Center(mesh.points[edge.i1], mesh.points[edge.i2]));
-    if (optimise) BfgsMinimize(x, PointFunction1(star, differenceScale), placementOptions);
+    const Point3d& from = mesh.points[edge.i1];
+    const Point3d& to = mesh.points[edge.i2];
+    if (!optimise) return Center(from, to);
+
+    const double unit = std::min(1.0, mostEdgesPerUnit * Dist(from, to));
+    Vector x = ToVector(Center(from, to));
+    BfgsMinimize(x, PointFunction1(star, -unit),
+                 {.lineSearchLimit = 50, .iterationLimit = 20, .typicalCoordinate = unit});
     return Point3d(ToVec3d(x));
   }
 

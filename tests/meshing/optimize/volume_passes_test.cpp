@@ -133,6 +133,25 @@ TEST_F(VolumePasses, EachPassImprovesAShakenMesh) {
   }
 }
 
+TEST_F(VolumePasses, PointsArePlacedAsWellAtAnyScale) {
+  const auto badnessAfter = [](Mesh mesh, char letter, double scale) {
+    for (Point3d& p : mesh.points) p = Point3d(scale * Vec3d(p));
+    RunPass(mesh, letter);
+    return Badness(mesh);
+  };
+  // Its tetrahedra are illegal, so the axis is split; the middle is a poor place for the point.
+  Mesh lopsided = Spindle(5, 1);
+  lopsided.faceDescriptors[1].surfnr = 1;
+  lopsided.points[1].z = 4;
+  const Mesh shaken = Shaken(BoxVolumeMesh(3), 1);
+  for (const auto& [mesh, letter] : {std::pair(lopsided, 'd'), {shaken, 'm'}, {shaken, 'j'}}) {
+    const double atUnitScale = badnessAfter(mesh, letter, 1);
+    for (const double scale : {1e-7, 1e-4, 1e4}) {
+      EXPECT_NEAR(badnessAfter(mesh, letter, scale) / atUnitScale, 1, 0.01) << letter << scale;
+    }
+  }
+}
+
 TEST_F(VolumePasses, WhatOnePassHandsToTheNextChangesNoDecision) {
   Mesh together = Shaken(BoxVolumeMesh(4), 1);
   Mesh apart = together;
