@@ -30,6 +30,14 @@ constexpr double retrySizeFactor = 0.5;
 constexpr int surfaceRetries = 4;
 constexpr int smallMeshRetries = 8;
 constexpr int smallMeshElements = 3000;
+// A large mesh that has grown by this factor is chasing a sliver that no size will resolve.
+constexpr int largeMeshElements = 20000;
+constexpr int hopelessGrowth = 4;
+
+bool IsWorthRetrying(int retries, int firstElements, int elements) {
+  if (elements > std::max(largeMeshElements, hopelessGrowth * firstElements)) return false;
+  return retries < (elements < smallMeshElements ? smallMeshRetries : surfaceRetries);
+}
 
 /// Makes one descriptor for each kind of face, and has every segment name its own in place of its
 /// surface.
@@ -165,12 +173,14 @@ private:
     }
     if (!facesIdentified) IdentifyFaces();
 
+    int firstElements = 0;
     for (int retry = 0;; ++retry) {
       const SurfaceFault fault = MeshCsgSurfaces(model, *mesh);
       if (StopRequested()) return true;
       if (!fault) break;
-      const bool isSmall = mesh->surfaceElements.Size() < smallMeshElements;
-      if (fault.spots.Empty() || retry >= (isSmall ? smallMeshRetries : surfaceRetries)) {
+      const int elements = mesh->surfaceElements.Size();
+      if (retry == 0) firstElements = elements;
+      if (fault.spots.Empty() || !IsWorthRetrying(retry, firstElements, elements)) {
         PrintError(fault.message);
         return false;
       }
