@@ -13,6 +13,7 @@
 #include "meshing/volume/mesh_volume.h"
 #include "stl/charts/mesh_size.h"
 #include "stl/meshing/mesh_surfaces.h"
+#include "stl/meshing/overlaps.h"
 #include "stl/stl_parameters.h"
 #include "stl/topology/surface_checks.h"
 
@@ -84,7 +85,7 @@ public:
 
     // The passes look at one face at a time, and may push it through another close by.
     if (StopRequested() || progress.volumemeshdone) return true;
-    return mesh->CheckOverlappingBoundary() == BoundaryOverlap::None || CloseSurface();
+    return !FlagOverlaps(*mesh) || CloseSurface();
   }
 
   bool FillVolume() {
@@ -96,9 +97,9 @@ public:
     }
     PrintMessage(5, "Check Overlapping boundary: ");
     mesh->FindOpenElements();
-    const BoundaryOverlap overlap = mesh->CheckOverlappingBoundary();
+    const bool overlaps = FlagOverlaps(*mesh);
     PrintMessage(5, "");
-    if (overlap == BoundaryOverlap::Found) {
+    if (overlaps) {
       PrintError("The surface mesh intersects itself. Meshing aborted!");
       return false;
     }

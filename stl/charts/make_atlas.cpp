@@ -90,6 +90,7 @@ private:
   /// Whether the sides that `trig` would add to the outline keep clear of it.
   template <typename HasJoined>
   bool KeepsOutlineSimple(int trig, double leastCos, const HasJoined& hasJoined) const {
+    if (!IsInner(trig) && boundary.WindsPastTip(trig)) return false;
     const std::array<STLSide, 3> sides = geometry.triangles[trig].Sides();
     return std::all_of(sides.begin(), sides.end(), [&](const STLSide& side) {
       return hasJoined(side.neighbour) ||

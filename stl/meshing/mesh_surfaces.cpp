@@ -4,13 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/containers/index_map.h"
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "stl/meshing/collapsed_corners.h"
 #include "stl/meshing/feature_lines.h"
 #include "stl/meshing/mesh_faces.h"
+#include "stl/meshing/overlaps.h"
 #include "stl/meshing/surface_adapters.h"
+#include "stl/topology/intersecting_triangles.h"
 
 namespace kelmor {
 namespace {
@@ -54,14 +55,13 @@ public:
 
   STLSurfaceResult Run() {
     for (int cycle = 1; cycle <= mostCycles; ++cycle) {
+      if (HasHoles()) MeshHoles();
       if (StopRequested()) return STLSurfaceResult::Stopped;
       if (HasHoles()) {
-        MeshHoles();
-        if (StopRequested()) return STLSurfaceResult::Stopped;
-        if (!HasHoles()) continue;
         if (holeTrend.Record(mesh.openSegments.Size()) > mostRises) break;
         RefineAtHoles();
       } else if (const int faults = RemoveFaultyElements(); faults > 0) {
+        // Not asked at the outset, because a mesh may well pass over a small intersection.
         const int rises = faultTrend.Record(faults);
         if (rises > mostRises || (rises == risesBeforeDoubt && GeometryIntersectsItself())) break;
         if (++faultyRounds >= firstRoundWithSplits) SplitSegmentsAtHoles();
@@ -70,6 +70,7 @@ public:
         return StopRequested() ? STLSurfaceResult::Stopped : STLSurfaceResult::Closed;
       }
     }
+    if (GeometryIntersectsItself()) ReportIntersections();
     return STLSurfaceResult::TooManyTrials;
   }
 
@@ -130,18 +131,6 @@ private:
     SplitSegments(geometry, mesh, mesh.openSegments);
   }
 
-  /// Two faces within one loop of three segments get the same triangle, back to back.
-  void FlagTwins() {
-    IndexMap<IndexTriple, int> firstWithCorners(mesh.surfaceElements.Size());
-    for (const int number : mesh.surfaceElements.Indices()) {
-      SurfaceElement& element = mesh.surfaceElements[number];
-      if (element.IsDeleted() || element.np != 3) continue;
-      const auto corners = IndexTriple(element.PNum(1), element.PNum(2), element.PNum(3)).Sorted();
-      if (firstWithCorners.Insert(corners, number)) continue;
-      element.overlapFlag = mesh.surfaceElements[firstWithCorners[corners]].overlapFlag = true;
-    }
-  }
-
   bool IsFlipped(const SurfaceElement& element) const {
     if (!geometry.IsTrig(element.GeomInfo(1))) return false;
     return element.Normal(mesh.points) * geometry.triangles[element.GeomInfo(1)].normal < 0;
@@ -152,8 +141,7 @@ private:
   int RemoveFaultyElements() {
     PrintMessage(5, "mesh is closed, verifying ...");
     PrintMessage(5, "check overlapping");
-    mesh.CheckOverlappingBoundary();
-    FlagTwins();
+    FlagOverlaps(mesh);
     geometry.doctor.ClearMarkedTrigs();
 
     std::vector<std::pair<Point3d, double>> restrictions;
@@ -177,13 +165,13 @@ private:
     return static_cast<int>(restrictions.size());
   }
 
-  // Not asked at the outset, because a mesh may well pass over a small intersection.
-  bool GeometryIntersectsItself() {
-    if (geometry.CheckGeometryOverlapping() == 0) return false;
+  bool GeometryIntersectsItself() const { return !FindIntersectingTriangles(geometry).Empty(); }
+
+  void ReportIntersections() {
+    geometry.CheckGeometryOverlapping();
     const int trig = geometry.doctor.markedtrigs.Position(1);
     PrintError("The surface intersects itself, as at triangle ", trig, " near ",
                geometry.triangles[trig].centroid);
-    return true;
   }
 
   STLGeometry& geometry;

@@ -194,5 +194,25 @@ TEST(RectangleTree, AgreesWithASweepWhileRectanglesComeAndGo) {
   }
 }
 
+/// A pyramid on its tip. From its flat top rises a low ramp, whose crest overhangs the top.
+Facets WithOverhang() {
+  const Point3d west(-2, 0, 0), south(0, -2, 0), east(2, 0, 0), north(0, 2, 0), tip(0, 0, -2);
+  const Point3d left(0, -0.3, 0), right(0, 0.3, 0), foot(1, 0, 0), crest(-0.1, 0, 0.03);
+  return {Facet(west, tip, south),   Facet(south, tip, east),   Facet(east, tip, north),
+          Facet(north, tip, west),   Facet(west, south, left),  Facet(west, left, right),
+          Facet(west, right, north), Facet(south, foot, left),  Facet(south, east, foot),
+          Facet(east, north, foot),  Facet(north, right, foot), Facet(left, foot, crest),
+          Facet(foot, right, crest), Facet(left, crest, right)};
+}
+
+TEST_F(Charts, NoChartHoldsBothSidesOfAnOverhang) {
+  const STLAtlas& atlas = Analyse(WithOverhang()).atlas;
+  constexpr int underCrest = 6;
+  for (int chart = 1; chart <= atlas.GetChartCount(); ++chart) {
+    if (!atlas.TrigIsInOC(underCrest, chart)) continue;
+    for (const int ramp : {12, 13}) EXPECT_FALSE(atlas.TrigIsInOC(ramp, chart)) << chart;
+  }
+}
+
 }  // namespace
 }  // namespace kelmor

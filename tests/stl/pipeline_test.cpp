@@ -4,6 +4,7 @@
 #include "foundation/text/files.h"
 #include "stl/io/stl_reader.h"
 #include "stl/meshing/feature_lines.h"
+#include "stl/meshing/overlaps.h"
 #include "tests/stl/stl_test.h"
 #include "tests/support/mesh_validator.h"
 
@@ -16,6 +17,11 @@ Facets WithTJoint(Facets facets) {
   const Point3d middle = b + 0.3 * (c - b);
   facets[1] = Facet(a, b, middle);
   return Joined(facets, {Facet(a, middle, c), Facet(b, c, middle)});
+}
+
+Facets TubeFacets(int sectors, double wall, double height) {
+  const Point2d profile[] = {{1 - wall, 0}, {1, 0}, {1, height}, {1 - wall, height}, {1 - wall, 0}};
+  return RevolvedFacets(profile, sectors);
 }
 
 struct Body {
@@ -40,6 +46,7 @@ const std::vector<Body> bodies{
     {"ConeWithALargeFan", [] { return ConeFacets(150, 2); }, 0.4, 0.05},
     {"LensWithinOneElement", [] { return ConeFacets(20, 0.1); }, 1000, 0.7},
     {"TJoint", [] { return WithTJoint(ConeFacets(5, 2)); }, 0.5, 1e-9},
+    {"ThinTube", [] { return TubeFacets(16, 0.02, 2.5); }, 1000, 0.2},
     {"SmallAndFarAway",
      [] {
        return Moved(CylinderFacets(24, 1), 1e-3, {2, 1, 3});
@@ -151,6 +158,31 @@ TEST_F(STLPipeline, CornersThatCollapseAreOpened) {
       EXPECT_THAT(*slot.Get(), IsValidVolumeMesh());
       EXPECT_GT(MinDihedralAngle(*slot.Get()), 0.1);
     }
+  }
+}
+
+TEST_F(STLPipeline, ElementsThatCrossFromACommonCornerOverlap) {
+  // The second triangle stands on the first, passes beside it, or cuts through it.
+  const struct {
+    Point3d lower, upper;
+    bool overlaps;
+  } cases[] = {{{1, 1, 0.1}, {1, 1, 1}, false},
+               {{-1, -1, -1}, {-1, -1, 1}, false},
+               {{-1, 1, 0}, {-1, -1, 0}, false},
+               {{1, 1, -1}, {1, 1, 1}, true},
+               {{9, 9, 1}, {9, 9, -1}, true}};
+  for (const auto& [lower, upper, overlaps] : cases) {
+    Mesh mesh;
+    for (const Point3d& p : {Point3d(), {3, 0, 0}, {0, 3, 0}, lower, upper}) mesh.AddPoint(p);
+    mesh.AddFaceDescriptor(FaceDescriptor(1, 1, 0, 0));
+    for (const int second : {2, 4}) {
+      SurfaceElement element(3);
+      element.index = element.PNum(1) = 1;
+      element.PNum(2) = second;
+      element.PNum(3) = second + 1;
+      mesh.AddSurfaceElement(element);
+    }
+    EXPECT_EQ(FlagOverlaps(mesh), overlaps) << lower;
   }
 }
 
