@@ -123,9 +123,10 @@ private:
     for (const auto& identification : model.identifications) {
       identification->BuildSurfaceElements(boundary, mesh, face);
     }
+    const bool hasQuadLayer = mesh.surfaceElements.Size() > elementsBefore;
     if (!boundary.Empty()) {
       if (Fill(boundary, face)) {
-        Optimize(face);
+        Optimize(face, hasQuadLayer);
         CloseTip(face);
       } else if (!StopRequested()) {
         NoteOpenFace(face);
@@ -168,15 +169,19 @@ private:
     return h;
   }
 
-  void Optimize(int face) {
+  void Optimize(int face, bool hasQuadLayer) {
     PrintMessage(1, "Optimize Surface");
     MeshOptimize2dSurfaces optimizer(model);
     optimizer.faceIndex = face;
     optimizer.metricWeight = sizeWeight;
     optimizer.showProgress = false;
     optimizer.surfaceIndex = &index;
+    // Beside quadrilaterals, the swapping pass joins triangles into more of them. Those would have
+    // no identified points, and no prism or pyramid could stand on them.
+    const bool smoothOnly = hasQuadLayer && !meshingParameters.quad;
     for (int round = 1; round <= meshingParameters.optsteps2d; ++round) {
-      for (const char pass : std::string_view(round < firstMetricRound ? "smcm" : "Smcm")) {
+      const std::string_view passes = smoothOnly ? "mm" : round < firstMetricRound ? "smcm" : "Smcm";
+      for (const char pass : passes) {
         if (StopRequested()) return;
         optimizer.RunPass(mesh, pass);
       }
