@@ -140,6 +140,19 @@ TEST_F(Identifications, AThinLayerIsFilledWithPrisms) {
   }
 }
 
+TEST_F(Identifications, ALayerThatRunsIntoAThickPartEndsInPyramids) {
+  meshingParameters.meshsize = 0.3;
+  // The wall shares its side faces with the layer; the pin has the layer's end all round it.
+  for (const char* thickPart : {"plane(0.6,0,0;1,0,0)", "cylinder(1,0.7,0;1,0.7,1;0.25)"}) {
+    SCOPED_TRACE(thickPart);
+    MeshValidly(Join("solid p = plane(0,0,0;0,0,-1); solid q = plane(0,0,0.05;0,0,1);",
+                     "solid a = orthobrick(0,0,-0.6;2,1.5,0.6) and (p and q or ", thickPart,
+                     "); tlo a; identify closesurfaces p q;"));
+    EXPECT_GT(Count(ElementType::Prism), 0);
+    EXPECT_GT(Count(ElementType::Pyramid), 0);
+  }
+}
+
 TEST_F(Identifications, CloseEdgesGetOneRowOfQuadrilaterals) {
   meshingParameters.meshsize = 0.25;
   for (const char* order : {"p q;", "q p;"}) {
