@@ -57,15 +57,6 @@ std::string_view TextReader::Word() {
   return word;
 }
 
-std::string_view TextReader::RestOfLine() {
-  const std::size_t end = std::min(text.find('\n', position), text.size());
-  std::string_view line = Text().substr(position, end - position);
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  lastRead = position;
-  position = std::min(end + 1, text.size());
-  return line;
-}
-
 std::optional<int> TextReader::TryInt() {
   const std::optional<int> value = ParseInt(PeekWord());
   if (value) Word();

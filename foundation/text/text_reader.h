@@ -41,8 +41,6 @@ public:
   /// The next run of characters without white space; empty at the end.
   std::string_view Word();
   std::string_view PeekWord() const;
-  /// What is left of this line, without its line end, which is passed over.
-  std::string_view RestOfLine();
 
   /// For formats that are not made of words: all that is still unread, and the next `count`
   /// characters of it as they stand, or fewer at the end.

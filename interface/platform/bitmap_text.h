@@ -4,9 +4,8 @@
 
 namespace kelmor {
 
-/// The size of a character of the views' font, in pixels.
+/// The width of a character of the views' font, in pixels.
 constexpr int bitmapFontWidth = 8;
-constexpr int bitmapFontHeight = 13;
 
 /// Turns the X font into display lists of the current OpenGL context. Without any font, texts are
 /// left out.
