@@ -32,9 +32,10 @@ void STLAnalyseBall(benchmark::State& state) {
 }
 BENCHMARK(STLAnalyseBall)->Arg(79)->Arg(112)->Unit(benchmark::kMillisecond);
 
-// Long thin triangles and two large fans, as from a CAD program.
+// Long thin triangles and two large fans, as from a CAD program. Their boxes along the axes
+// overlap.
 void STLAnalyseCylinder(benchmark::State& state) {
-  LoadAndRun(state, CylinderFacets(static_cast<int>(state.range(0)), 3),
+  LoadAndRun(state, Slanted(CylinderFacets(static_cast<int>(state.range(0)), 3)),
              MeshingStep::AnalyseGeometry, 1000);
 }
 BENCHMARK(STLAnalyseCylinder)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond);

@@ -126,7 +126,11 @@ private:
   }
 
   void MakeCritical(int point, const STLSide& chartBorder) {
-    if (edges.AtPoint(point).empty()) {
+    // Two cones that meet tip to tip have a fan each, and each needs an edge.
+    const auto hasEdge = [&](int trig) {
+      return edges.Contains(geometry.triangles[trig].SideFrom(point));
+    };
+    if (std::none_of(fan.begin(), fan.end(), hasEdge)) {
       edges.AddEdge(chartBorder.from, chartBorder.to);
       ++addedEdges;
     }

@@ -44,6 +44,12 @@ const std::vector<Body> bodies{
     {"Torus", [] { return FacetsOf(TorusSurface(16)); }, 0.3, 0.1},
     {"RodOfThinTriangles", [] { return CylinderFacets(120, 4); }, 0.5, 0.05},
     {"ConeWithALargeFan", [] { return ConeFacets(150, 2); }, 0.4, 0.05},
+    {"ConesTipToTip",
+     [] {
+       return RevolvedFacets(std::array<Point2d, 5>{{{0, -2}, {1, -2}, {0, 0}, {1, 2}, {0, 2}}},
+                             24);
+     },
+     0.6, 0.1},
     {"LensWithinOneElement", [] { return ConeFacets(20, 0.1); }, 1000, 0.7},
     {"TJoint", [] { return WithTJoint(ConeFacets(5, 2)); }, 0.5, 1e-9},
     {"ThinTube", [] { return TubeFacets(16, 0.02, 2.5); }, 1000, 0.2},

@@ -1,3 +1,4 @@
+#include "stl/topology/intersecting_triangles.h"
 #include "stl/topology/surface_checks.h"
 #include "tests/stl/stl_test.h"
 
@@ -121,6 +122,24 @@ TEST_F(Topology, IntersectingTrianglesAreMarked) {
   }
   EXPECT_GE(std::count(geometry->doctor.markedtrigs.begin(), geometry->doctor.markedtrigs.end(), 1),
             6);
+}
+
+TEST_F(Topology, TheSearchForIntersectionsMissesNoPair) {
+  const Facets rod = Moved(Slanted(CylinderFacets(30, 4)), 0.5, {-0.6, 0.1, 0.4});
+  const STLTopology& surface = Load(Joined(Joined(ConeFacets(40, 2), rod), Cube()));
+  std::vector<IndexPair> expected;
+  for (const int a : surface.triangles.Indices()) {
+    for (const int b : surface.triangles.Indices()) {
+      if (IntersectTriangleTriangle(surface.triangles[a].CornerPoints(surface.points),
+                                    surface.triangles[b].CornerPoints(surface.points))) {
+        expected.emplace_back(a, b);
+      }
+    }
+  }
+  ASSERT_GT(expected.size(), 100);
+  const Array<IndexPair> found = FindIntersectingTriangles(surface);
+  EXPECT_THAT(std::vector(found.begin(), found.end()),
+              testing::UnorderedElementsAreArray(expected));
 }
 
 }  // namespace

@@ -52,6 +52,17 @@ Facets Moved(Facets facets, double scale, const Vec3d& shift) {
   return facets;
 }
 
+Facets Slanted(Facets facets) {
+  const auto turned = [](const Point3d& p) {
+    return Point3d((2 * p.x + 3 * p.y + 6 * p.z) / 7, (3 * p.x - 6 * p.y + 2 * p.z) / 7,
+                   (6 * p.x + 2 * p.y - 3 * p.z) / 7);
+  };
+  for (STLFacet& facet : facets) {
+    facet = Facet(turned(facet.corners[0]), turned(facet.corners[1]), turned(facet.corners[2]));
+  }
+  return facets;
+}
+
 Facets Joined(Facets facets, const Facets& more) {
   for (const STLFacet& facet : more) facets.Append(facet);
   return facets;

@@ -28,6 +28,8 @@ Facets ConeFacets(int sectors, double height);
 
 /// The image under p -> scale p + shift. A negative scale turns the surface inside out.
 Facets Moved(Facets facets, double scale, const Vec3d& shift);
+/// Turned about the origin, so that nothing that ran along an axis still does.
+Facets Slanted(Facets facets);
 Facets Joined(Facets facets, const Facets& more);
 
 double EnclosedVolume(const Facets& facets);
