@@ -109,13 +109,35 @@ private:
     star.SetFaces(faces);
     const Point3d& from = mesh.points[edge.i1];
     const Point3d& to = mesh.points[edge.i2];
-    if (!optimise) return Center(from, to);
+    const Point3d middle = Center(from, to);
+    if (!optimise) return middle;
 
     const double unit = std::min(1.0, mostEdgesPerUnit * Dist(from, to));
-    Vector x = ToVector(Center(from, to));
-    BfgsMinimize(x, PointFunction1(star, -unit),
-                 {.lineSearchLimit = 50, .iterationLimit = 20, .typicalCoordinate = unit});
-    return Point3d(ToVec3d(x));
+    const auto minimiseFrom = [&](const Point3d& start) {
+      Vector x = ToVector(start);
+      BfgsMinimize(x, PointFunction1(star, -unit),
+                   {.lineSearchLimit = 50, .iterationLimit = 20, .typicalCoordinate = unit});
+      return Point3d(ToVec3d(x));
+    };
+    const Point3d position = minimiseFrom(middle);
+    const bool isStuck = position == middle && star.Value(middle) > alarmingBadness;
+    return isStuck ? minimiseFrom(DeeperInStar(middle)) : position;
+  }
+
+  /// The inner edge of a tetrahedron that is flat but for rounding lies in the plane of its outer
+  /// faces, and from there the difference quotients leave the star. This is the best of a few
+  /// points on the way from `p` to the middle of the star.
+  Point3d DeeperInStar(const Point3d& p) {
+    Vec3d way;
+    for (const auto [a, b, c] : faces) {
+      way += Center(mesh.points[a], mesh.points[b], mesh.points[c]) - p;
+    }
+    way /= static_cast<double>(faces.size());
+    Point3d best = p;
+    for (const double share : {1.0, 0.25, 0.05, 0.01}) {
+      if (star.Value(p + share * way) < star.Value(best)) best = p + share * way;
+    }
+    return best;
   }
 
   template <typename... Parts>

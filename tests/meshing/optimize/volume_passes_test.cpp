@@ -295,6 +295,20 @@ TEST_F(VolumePasses, TetsThatFoldOverTheSurfaceAreSplitAway) {
   EXPECT_THAT(mesh, IsValidVolumeMesh());
 }
 
+TEST_F(VolumePasses, ATetThatIsFlatButForRoundingIsSplitAway) {
+  // The axis lies just behind the two faces at the ring's first edge, as a square's diagonal does.
+  Mesh mesh = Spindle(4, 1);
+  mesh.points[3] = {1e-7, -1, 0};
+  mesh.points[4] = {1e-7, 1, 0};
+  mesh.points[5] = {-1, 0.5, 0};
+  mesh.points[6] = {-1, -0.5, 0};
+  ASSERT_THAT(mesh, IsValidVolumeMesh());
+  mesh.BuildSurfaceTables();
+  VolumeOptimizer(mesh).RunPass('d', VolumeGoal::Quality);
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+  EXPECT_GT(MinDihedralAngle(mesh), 5);
+}
+
 TEST_F(VolumePasses, RemovalOfIllegalTetsEndsWhenSomeMustStay) {
   Mesh mesh = TetSurface();
   AddTet(mesh, 1, 2, 3, 4);
