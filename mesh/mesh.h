@@ -22,6 +22,7 @@
 #include "mesh/identification_table.h"
 #include "mesh/mesh_size_tree.h"
 #include "mesh/mesh_topology.h"
+#include "mesh/meshing_job.h"
 #include "mesh/segment.h"
 #include "mesh/surface_element.h"
 #include "mesh/time_stamp.h"
@@ -276,6 +277,10 @@ public:
   /// For each point, the two that refinement made it between, or (0, 0). May be shorter.
   Array<IndexPair> parentPairs;
   int bisectionCount = 1;  ///< 1 until the first bisection, which counts its calls here.
+
+  /// The step that was stopped or has failed on this mesh. What it left may look whole, with a
+  /// body or a face missing, so no later step may build on it.
+  std::optional<MeshingStep> unfinishedStep;
 
   // ---- Derived data, as of the last call that built it ----
 

@@ -189,7 +189,9 @@ MeshingOutcome GenerateMeshSTL(STLGeometry& geometry, MeshSlot& slot, MeshingSte
     if (!(pipeline.*stage.run)()) return MeshingOutcome::Failed;
     if (StopRequested()) return MeshingOutcome::Stopped;
   }
-  const bool hasVolume = last >= MeshingStep::MeshVolume;
+  // Optimising the surface of a filled mesh moves points of its volume elements.
+  const bool hasVolume = last >= MeshingStep::MeshVolume ||
+                         (last == MeshingStep::OptimizeSurface && geometry.progress.volumemeshdone);
   return !hasVolume || pipeline.Verify() ? MeshingOutcome::Done : MeshingOutcome::Failed;
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/messages/job_status.h"
 
+#include <cassert>
 #include <condition_variable>
 
 #include "foundation/messages/sync_lock.h"
@@ -11,6 +12,7 @@ std::mutex turnMutex;
 std::condition_variable turnChanged;
 bool workerHasTurn = false;
 thread_local bool isWorker = false;
+thread_local SafePointWatch* watch = nullptr;
 
 void TakeTurn(const std::atomic<int>& pausesWanted) {
   std::unique_lock lock(turnMutex);
@@ -52,9 +54,23 @@ JobPause::~JobPause() {
 
 void JobPause::Park() {
   // The window goes on to take the mesh lock, so a worker that holds it must not wait here.
-  if (!isWorker || SyncLock::AnyHeld()) return;
+  if (SyncLock::AnyHeld()) return;
+  if (watch != nullptr) watch->OnSafePoint();
+  if (!isWorker) return;
   GiveUpTurn();
   TakeTurn(wanted);
+}
+
+// A watch counts as a pause that is always wanted, so that safe points cost no more without one.
+SafePointWatch::SafePointWatch() {
+  assert(watch == nullptr && !isWorker);
+  watch = this;
+  ++JobPause::wanted;
+}
+
+SafePointWatch::~SafePointWatch() {
+  --JobPause::wanted;
+  watch = nullptr;
 }
 
 }  // namespace kelmor

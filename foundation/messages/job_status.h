@@ -85,12 +85,26 @@ public:
   }
 
 private:
+  friend class SafePointWatch;
   friend class WorkerScope;
 
   static void Park();
 
   static inline std::atomic<int> wanted = 0;
   bool granted = false;
+};
+
+/// Is told of every safe point that its thread reaches while it lives. The window stops or reads a
+/// job wherever it happens to be; through this, a test does so at a moment that it can repeat.
+/// Not for a job on the worker thread.
+class SafePointWatch {
+public:
+  SafePointWatch();
+  virtual ~SafePointWatch();
+  SafePointWatch(const SafePointWatch&) = delete;
+  SafePointWatch& operator=(const SafePointWatch&) = delete;
+
+  virtual void OnSafePoint() = 0;
 };
 
 /// Whether the user has asked the job to stop. Cheap enough for inner loops.

@@ -79,6 +79,12 @@ public:
       PrintError("There is no mesh to continue: start with the analysis of the geometry");
       return MeshingOutcome::Failed;
     }
+    if (mesh && mesh->unfinishedStep && first > *mesh->unfinishedStep) {
+      PrintError("The mesh of the ",
+                 mesh->unfinishedStep == MeshingStep::MeshEdges ? "edges" : "surface",
+                 " is unfinished: start with that step");
+      return MeshingOutcome::Failed;
+    }
     model.FindIdenticSurfaces();
 
     constexpr std::pair<MeshingStep, bool (CsgPipeline::*)()> steps[] = {
@@ -132,14 +138,18 @@ private:
   /// The first pass learns the local sizes, from short edges and curvature; the second obeys them.
   bool MeshEdges() {
     if (!FindEdges()) return false;
-    if (!meshingParameters.localh || StopRequested()) return true;
-    mesh->CalcLocalH();
-    return FindEdges();
+    if (meshingParameters.localh && !StopRequested()) {
+      mesh->CalcLocalH();
+      if (!FindEdges()) return false;
+    }
+    if (!StopRequested()) mesh->unfinishedStep.reset();
+    return true;
   }
 
   bool FindEdges() {
     FindPoints();
     mesh->Clear();
+    mesh->unfinishedStep = MeshingStep::MeshEdges;
     if (!FindAndMeshEdges(model, specialPoints, edgeSize, *mesh)) {
       // The usual cause of an edge without end deserves its own words.
       static_cast<void>(CheckExtent(model));
@@ -175,6 +185,7 @@ private:
 
     int firstElements = 0;
     for (int retry = 0;; ++retry) {
+      mesh->unfinishedStep = MeshingStep::MeshSurface;
       const SurfaceFault fault = MeshCsgSurfaces(model, *mesh);
       if (StopRequested()) return true;
       if (!fault) break;
@@ -191,7 +202,9 @@ private:
         ReduceUniformSize();
       }
       if (!FindEdges()) return false;
+      if (StopRequested()) return true;
     }
+    mesh->unfinishedStep.reset();
     MeshQuality2d(*mesh);
     return true;
   }

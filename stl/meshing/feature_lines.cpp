@@ -75,6 +75,8 @@ void SplitSegment(const STLGeometry& geometry, Mesh& mesh, int number, int& midd
 
 void STLMeshFeatureLines(STLGeometry& geometry, Mesh& mesh) {
   RestrictMeshSize(geometry, mesh, meshingParameters.meshsize);
+  // A mesh with segments passes for one whose sizes are complete.
+  if (StopRequested()) return;
 
   const StatusScope status("Mesh Lines");
   STLMeshedPoints points;
