@@ -180,7 +180,9 @@ private:
     // no identified points, and no prism or pyramid could stand on them.
     const bool smoothOnly = hasQuadLayer && !meshingParameters.quad;
     for (int round = 1; round <= meshingParameters.optsteps2d; ++round) {
-      const std::string_view passes = smoothOnly ? "mm" : round < firstMetricRound ? "smcm" : "Smcm";
+      const std::string_view passes = smoothOnly                 ? "mm"
+                                      : round < firstMetricRound ? "smcm"
+                                                                 : "Smcm";
       for (const char pass : passes) {
         if (StopRequested()) return;
         optimizer.RunPass(mesh, pass);
