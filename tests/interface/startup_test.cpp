@@ -81,10 +81,15 @@ TEST_F(Startup, GoesOnAfterAFaultyScriptButNotAfterAFaultyStartupFile) {
 }
 
 TEST_F(Startup, EveryWayOutEndsARunningJobFirst) {
-  for (const std::string leave : {".bubar.quit invoke", "exit", "destroy ."}) {
-    directory.Write("leave.tcl", R"(
+  const std::pair<std::string, std::string> cases[] = {{".bubar.quit invoke", "unit_cube"},
+                                                       {".bubar.quit invoke", "unit_cube_stl"},
+                                                       {".bubar.quit invoke", "unit_square"},
+                                                       {"exit", "unit_cube_stl"},
+                                                       {"destroy .", "unit_cube"}};
+  for (const auto& [leave, geometry] : cases) {
+    directory.Write("leave.tcl", "set geometry " + geometry + R"(
       source $kldir/tests/interface/scenario.tcl
-      load_geometry [unit_cube]
+      load_geometry [$geometry]
       set options.meshsize 0.005
       .bubar.generate invoke
       wait_until {[status nse] > 0}
