@@ -86,13 +86,34 @@ void StopEveryStep(const Steps& run, const MeshSlot& slot) {
 using StoppedCsgJob = CsgTest;
 using StoppedStlJob = STLTest;
 
-// Either body is closed and valid without the other, so only the job can know that one is missing.
 TEST_F(StoppedCsgJob, NeverPassesForDone) {
   ASSERT_EQ(Parse("solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(2,0,0;3,1,2);"
                   "tlo a; tlo b;"),
             ParseResult::Accepted);
   meshingParameters.meshsize = 0.5;
   StopEveryStep([&](int first, int last) { return Generate(first, last); }, slot);
+}
+
+// Either body is closed and valid without the other, so only the job can know that one is missing.
+TEST_F(StoppedCsgJob, IsNotFilledWithABodyMissing) {
+  ASSERT_EQ(Parse("solid a = sphere(0,0,0;1); solid b = sphere(3,0,0;1); tlo a; tlo b;"),
+            ParseResult::Accepted);
+  struct StopAfterFirstBody : SafePointWatch {
+    explicit StopAfterFirstBody(const Mesh& watched) : mesh(watched) {}
+    void OnSafePoint() override {
+      if (testing::Value(mesh, IsClosedSurfaceMesh())) multithread.terminate = 1;
+    }
+    const Mesh& mesh;
+  };
+  ASSERT_EQ(Generate(1, 2), MeshingOutcome::Done);
+  {
+    const StopAfterFirstBody stop(CurrentMesh());
+    ASSERT_EQ(Generate(3, 3), MeshingOutcome::Stopped);
+  }
+  multithread.terminate = 0;
+  EXPECT_EQ(Generate(5, 6), MeshingOutcome::Failed);
+  EXPECT_EQ(Generate(3, 6), MeshingOutcome::Done);
+  EXPECT_GT(Volume(CurrentMesh(), 2), 3);
 }
 
 TEST_F(StoppedStlJob, NeverPassesForDone) {
