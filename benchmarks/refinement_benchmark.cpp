@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/common.h"
-#include "mesh/refinement/refinement.h"
+#include "refinement/refinement.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/shapes.h"
 

@@ -8,7 +8,7 @@ cd "$root"
 git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
 
 # No layer includes one that comes after it.
-layers=(foundation mesh meshing mesh/refinement geometry stl interface tests)
+layers=(foundation mesh meshing refinement geometry stl interface tests)
 for ((i = 0; i + 1 < ${#layers[@]}; ++i)); do
   later=$(IFS='|' && echo "${layers[*]:i+1}")
   if git grep -nE "#include \"($later)/" -- "${layers[i]}" $(printf ':!%s ' "${layers[@]:i+1}"); then

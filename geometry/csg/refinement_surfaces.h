@@ -1,8 +1,8 @@
 #pragma once
 
 #include "geometry/csg/model/csg_model.h"
-#include "mesh/refinement/refinement.h"
-#include "mesh/refinement/z_refinement.h"
+#include "refinement/refinement.h"
+#include "refinement/z_refinement.h"
 
 namespace kelmor {
 

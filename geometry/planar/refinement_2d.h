@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/planar/spline_geometry_2d.h"
-#include "mesh/refinement/refinement.h"
+#include "refinement/refinement.h"
 
 namespace kelmor {
 

@@ -17,8 +17,8 @@
 #include "interface/commands/parameter_commands.h"
 #include "mesh/meshing_parameters.h"
 #include "mesh/quality.h"
-#include "mesh/refinement/ease_curving.h"
-#include "mesh/refinement/refinement.h"
+#include "refinement/ease_curving.h"
+#include "refinement/refinement.h"
 #include "stl/generate_mesh_stl.h"
 
 namespace kelmor {

@@ -6,10 +6,10 @@
 #include "interface/commands/command_package.h"
 #include "interface/commands/current_objects.h"
 #include "mesh/meshing_parameters.h"
-#include "mesh/refinement/boundary_layer.h"
-#include "mesh/refinement/cut_off.h"
-#include "mesh/refinement/hp_refinement.h"
-#include "mesh/refinement/refinement.h"
+#include "refinement/boundary_layer.h"
+#include "refinement/cut_off.h"
+#include "refinement/hp_refinement.h"
+#include "refinement/refinement.h"
 
 namespace kelmor {
 namespace {

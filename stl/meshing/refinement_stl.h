@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mesh/refinement/refinement.h"
+#include "refinement/refinement.h"
 #include "stl/stl_geometry.h"
 
 namespace kelmor {

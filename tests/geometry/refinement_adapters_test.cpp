@@ -7,7 +7,7 @@
 #include "geometry/planar/refinement_2d.h"
 #include "mesh/mesh_slot.h"
 #include "mesh/meshing_parameters.h"
-#include "tests/mesh/refinement/refinement_fixture.h"
+#include "tests/refinement/refinement_fixture.h"
 
 namespace kelmor {
 namespace {

@@ -3,10 +3,10 @@
 
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
-#include "mesh/refinement/element_kinds.h"
-#include "mesh/refinement/refinement.h"
-#include "mesh/refinement/reverted_elements.h"
-#include "mesh/refinement/split_edges.h"
+#include "refinement/element_kinds.h"
+#include "refinement/refinement.h"
+#include "refinement/reverted_elements.h"
+#include "refinement/split_edges.h"
 
 namespace kelmor {
 namespace {

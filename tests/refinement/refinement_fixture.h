@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "mesh/refinement/refinement.h"
+#include "refinement/refinement.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/mesh_validator.h"
 #include "tests/support/scratch_directory.h"

@@ -1,10 +1,10 @@
-#include "mesh/refinement/ease_curving.h"
+#include "refinement/ease_curving.h"
 
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
-#include "mesh/refinement/boundary_blend.h"
-#include "mesh/refinement/middle_nodes.h"
 #include "meshing/optimize/volume_optimizer.h"
+#include "refinement/boundary_blend.h"
+#include "refinement/middle_nodes.h"
 
 namespace kelmor {
 namespace {

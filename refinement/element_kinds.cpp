@@ -1,4 +1,4 @@
-#include "mesh/refinement/element_kinds.h"
+#include "refinement/element_kinds.h"
 
 #include <algorithm>
 #include <utility>

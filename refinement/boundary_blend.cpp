@@ -1,4 +1,4 @@
-#include "mesh/refinement/boundary_blend.h"
+#include "refinement/boundary_blend.h"
 
 #include <algorithm>
 

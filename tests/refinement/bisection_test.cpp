@@ -1,6 +1,6 @@
 #include <random>
 
-#include "tests/mesh/refinement/refinement_fixture.h"
+#include "tests/refinement/refinement_fixture.h"
 
 namespace kelmor {
 namespace {

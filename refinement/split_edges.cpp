@@ -1,4 +1,4 @@
-#include "mesh/refinement/split_edges.h"
+#include "refinement/split_edges.h"
 
 #include <set>
 

@@ -1,11 +1,11 @@
-#include "mesh/refinement/cut_off.h"
+#include "refinement/cut_off.h"
 
 #include <algorithm>
 
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
 #include "foundation/search/search_tree.h"
-#include "mesh/refinement/element_kinds.h"
+#include "refinement/element_kinds.h"
 
 namespace kelmor {
 namespace {

@@ -1,9 +1,9 @@
 #include <sstream>
 
-#include "mesh/refinement/boundary_layer.h"
-#include "mesh/refinement/hp_refinement.h"
-#include "mesh/refinement/z_refinement.h"
-#include "tests/mesh/refinement/refinement_fixture.h"
+#include "refinement/boundary_layer.h"
+#include "refinement/hp_refinement.h"
+#include "refinement/z_refinement.h"
+#include "tests/refinement/refinement_fixture.h"
 
 namespace kelmor {
 namespace {

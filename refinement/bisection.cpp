@@ -5,12 +5,12 @@
 #include "foundation/messages/sync_lock.h"
 #include "foundation/text/files.h"
 #include "foundation/text/numbers.h"
-#include "mesh/refinement/element_kinds.h"
-#include "mesh/refinement/marked_elements.h"
-#include "mesh/refinement/refinement.h"
-#include "mesh/refinement/reverted_elements.h"
-#include "mesh/refinement/split_edges.h"
 #include "mesh/validity.h"
+#include "refinement/element_kinds.h"
+#include "refinement/marked_elements.h"
+#include "refinement/refinement.h"
+#include "refinement/reverted_elements.h"
+#include "refinement/split_edges.h"
 
 namespace kelmor {
 namespace {

@@ -3,12 +3,12 @@
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
-#include "mesh/refinement/boundary_blend.h"
-#include "mesh/refinement/element_kinds.h"
-#include "mesh/refinement/middle_nodes.h"
-#include "mesh/refinement/refinement.h"
-#include "mesh/refinement/split_edges.h"
 #include "meshing/optimize/volume_optimizer.h"
+#include "refinement/boundary_blend.h"
+#include "refinement/element_kinds.h"
+#include "refinement/middle_nodes.h"
+#include "refinement/refinement.h"
+#include "refinement/split_edges.h"
 
 namespace kelmor {
 namespace {

@@ -1,4 +1,4 @@
-#include "mesh/refinement/hp_elements.h"
+#include "refinement/hp_elements.h"
 
 #include <algorithm>
 #include <cmath>

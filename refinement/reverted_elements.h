@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mesh/mesh.h"
-#include "mesh/refinement/split_edges.h"
+#include "refinement/split_edges.h"
 
 namespace kelmor {
 

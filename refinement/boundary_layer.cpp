@@ -1,4 +1,4 @@
-#include "mesh/refinement/boundary_layer.h"
+#include "refinement/boundary_layer.h"
 
 #include <optional>
 #include <string>
@@ -6,7 +6,7 @@
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
 #include "foundation/text/numbers.h"
-#include "mesh/refinement/element_kinds.h"
+#include "refinement/element_kinds.h"
 
 namespace kelmor {
 namespace {

@@ -1,11 +1,11 @@
-#include "mesh/refinement/z_refinement.h"
+#include "refinement/z_refinement.h"
 
 #include "foundation/containers/index_map.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
-#include "mesh/refinement/element_kinds.h"
-#include "mesh/refinement/split_edges.h"
 #include "mesh/validity.h"
+#include "refinement/element_kinds.h"
+#include "refinement/split_edges.h"
 
 namespace kelmor {
 namespace {

@@ -1,4 +1,4 @@
-#include "mesh/refinement/marked_elements.h"
+#include "refinement/marked_elements.h"
 
 #include <algorithm>
 #include <numeric>
@@ -6,7 +6,7 @@
 #include "foundation/containers/index_map.h"
 #include "foundation/containers/index_sort.h"
 #include "foundation/messages/messages.h"
-#include "mesh/refinement/element_kinds.h"
+#include "refinement/element_kinds.h"
 
 namespace kelmor {
 namespace {

@@ -1,8 +1,8 @@
-#include "mesh/refinement/cut_off.h"
+#include "refinement/cut_off.h"
 
 #include "mesh/meshing_parameters.h"
 #include "meshing/volume/mesh_volume.h"
-#include "tests/mesh/refinement/refinement_fixture.h"
+#include "tests/refinement/refinement_fixture.h"
 
 namespace kelmor {
 namespace {

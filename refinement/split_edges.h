@@ -4,7 +4,7 @@
 
 #include "foundation/containers/bag_hash_table.h"
 #include "mesh/mesh.h"
-#include "mesh/refinement/refinement.h"
+#include "refinement/refinement.h"
 
 namespace kelmor {
 

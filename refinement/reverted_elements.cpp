@@ -1,10 +1,10 @@
-#include "mesh/refinement/reverted_elements.h"
+#include "refinement/reverted_elements.h"
 
 #include <algorithm>
 
 #include "foundation/messages/messages.h"
-#include "mesh/refinement/boundary_blend.h"
 #include "meshing/optimize/volume_optimizer.h"
+#include "refinement/boundary_blend.h"
 
 namespace kelmor {
 namespace {

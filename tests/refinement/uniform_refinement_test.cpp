@@ -1,5 +1,5 @@
-#include "mesh/refinement/ease_curving.h"
-#include "tests/mesh/refinement/refinement_fixture.h"
+#include "refinement/ease_curving.h"
+#include "tests/refinement/refinement_fixture.h"
 
 namespace kelmor {
 namespace {

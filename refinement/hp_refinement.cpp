@@ -1,13 +1,13 @@
-#include "mesh/refinement/hp_refinement.h"
+#include "refinement/hp_refinement.h"
 
 #include <algorithm>
 
 #include "foundation/containers/index_map.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
-#include "mesh/refinement/element_kinds.h"
-#include "mesh/refinement/hp_elements.h"
-#include "mesh/refinement/split_edges.h"
+#include "refinement/element_kinds.h"
+#include "refinement/hp_elements.h"
+#include "refinement/split_edges.h"
 
 namespace kelmor {
 namespace {

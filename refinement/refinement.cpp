@@ -1,4 +1,4 @@
-#include "mesh/refinement/refinement.h"
+#include "refinement/refinement.h"
 
 namespace kelmor {
 
