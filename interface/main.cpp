@@ -1,6 +1,7 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -32,11 +33,20 @@ void KeepFreedMemory() {
 #endif
 }
 
+/// The parameters that name a file. A name such as "2" stays that text, rather than becoming the
+/// number that the script would read back as "2.000000".
+constexpr std::string_view fileParameters[] = {"geofile", "meshfilename", "volfilename", "script"};
+
 void ReadCommandLine(int count, char** arguments) {
   for (int i = 1; i < count; ++i) {
     const std::string_view argument = arguments[i];
     if (argument.starts_with('-')) {
       commandLineFlags.SetCommandLineFlag(argument);
+      const std::size_t equals = argument.find('=');
+      const std::string_view name = argument.substr(1, equals - 1);
+      if (equals != std::string_view::npos && std::ranges::count(fileParameters, name) > 0) {
+        commandLineFlags.SetFlag(name, argument.substr(equals + 1));
+      }
     } else {
       commandLineFlags.SetFlag("geofile", argument);
     }

@@ -72,10 +72,19 @@ proc check_option {name value} {
   }
 }
 
+# A variable of the script, or one of those that the script looks for only once something has set
+# them. A misspelt name would otherwise become a variable that nothing reads.
+proc is_option_name {name} {
+  expr {[info exists ::$name] || $name eq "quell" || [string match quelloptions.* $name]}
+}
+
 proc read_option_line {line} {
   lassign $line name value
   if {$name ne ""} {
     set name [string trimleft $name :]
+    if {![is_option_name $name]} {
+      error "there is no option \"$name\""
+    }
     check_option $name $value
     set ::$name $value
   }

@@ -26,12 +26,20 @@ proc push_options {} {
   Kl_GeometryOptions set
 }
 
+# Raises an error for a value that is no fineness; the fineness then stays as it was.
 proc apply_command_line_fineness {} {
   set fineness [command_line_parameter gran]
-  if {[is_number $fineness] && $fineness >= 1 && $fineness <= 5} {
-    set ::meshoptions.fineness [expr {round($fineness)}]
-    setgranularity ${::meshoptions.fineness}
+  if {$fineness eq ""} {
+    return
   }
+  if {![is_number $fineness] || $fineness < 1 || $fineness > 5 || $fineness != round($fineness)} {
+    if {[is_number $fineness]} {
+      set fineness [format %g $fineness]
+    }
+    error "-gran=$fineness is no fineness: it must be a whole number from 1 to 5"
+  }
+  set ::meshoptions.fineness [expr {round($fineness)}]
+  setgranularity ${::meshoptions.fineness}
 }
 
 # Loads, meshes and writes. The first failure ends the run with code 1.
@@ -64,7 +72,9 @@ proc open_window {} {
   if {$file ne "" && [catch {load_geometry $file} reason]} {
     puts "ERROR: $reason"
   }
-  apply_command_line_fineness
+  if {[catch apply_command_line_fineness reason]} {
+    puts "WARNING: $reason; the fineness stays ${::meshoptions.fineness}"
+  }
   if {[Kl_GetCommandLineParameter stereo] eq "defined"} {
     set ::viewoptions.stereo 1
     puts "use stereo mode"

@@ -60,15 +60,42 @@ TEST_F(Startup, SkipsBadOptionLinesAndRunsNothingInThem) {
                   "selectvisual cross\n"
                   "env x\n"
                   "anything {at all}\n"
-                  "userlevel 3\n");
+                  "userlevel 3\n"
+                  "options.meshsise 0.1\n"
+                  "\n"
+                  "quelloptions.solver cg\n");
   const ProgramRun run = RunScript(R"(
     expect_equal [list ${options.optsteps2d} ${options.meshsize} ${meshoptions.fineness}] {3 1000 3}
-    expect_equal [list $selectvisual $anything] {cross {at all}}
+    expect_equal [list $selectvisual ${quelloptions.solver}] {cross cg}
+    expect {![info exists anything] && ![info exists options.meshsise]}
   )");
   EXPECT_EQ(run.code, 0) << run;
-  for (const char* line : {"1", "2", "3", "4", "6"}) {
+  for (const char* line : {"1", "2", "3", "4", "6", "7", "9"}) {
     EXPECT_THAT(run.console, HasSubstr(std::string("line ") + line + " of kl.opt is skipped"));
   }
+  EXPECT_THAT(run.console, HasSubstr("skipped: there is no option \"options.meshsise\""));
+  EXPECT_THAT(run.console, testing::Not(HasSubstr("line 10 ")));
+}
+
+TEST_F(Startup, KeepsANumberAsTheFileNameItIs) {
+  directory.Write("cube.geo", "algebraic3d solid cube = orthobrick(0,0,0; 1,1,1); tlo cube;\n");
+  const ProgramRun run = Run({"cube.geo", "-silentmode", "-volfilename=2", "-meshfilename=1e3"});
+  EXPECT_EQ(run.code, 0) << run;
+  EXPECT_TRUE(directory.Has("2") && directory.Has("1e3"));
+}
+
+TEST_F(Startup, RefusesAFinenessOutsideOneToFive) {
+  directory.Write("cube.geo", "algebraic3d solid cube = orthobrick(0,0,0; 1,1,1); tlo cube;\n");
+  for (const char* fineness : {"-gran=0", "-gran=7", "-gran=2.5", "-gran=fine"}) {
+    const ProgramRun batch = Run({"cube.geo", "-silentmode", fineness});
+    EXPECT_EQ(batch.code, 1) << fineness << ": " << batch;
+    EXPECT_THAT(batch.console, HasSubstr(std::string("ERROR: ") + fineness + " is no fineness"));
+    EXPECT_FALSE(directory.Has("out.mesh"));
+  }
+  const ProgramRun window = RunScript("expect_equal ${meshoptions.fineness} 3\n", {"-gran=7"});
+  EXPECT_EQ(window.code, 0) << window;
+  EXPECT_THAT(window.console, HasSubstr("WARNING: -gran=7 is no fineness: it must be a whole "
+                                        "number from 1 to 5; the fineness stays 3"));
 }
 
 TEST_F(Startup, GoesOnAfterAFaultyScriptButNotAfterAFaultyStartupFile) {
