@@ -57,11 +57,25 @@ proc build_export_type_menu {menu} {
   $menu invoke "Neutral Format"
 }
 
+# The examples in the program's directory, or else those that an installation put beside the
+# program: prefix/share/kelmor/examples for prefix/bin/kelmor.
+proc examples_folder {{program ""}} {
+  if {$program eq ""} {
+    set program [info nameofexecutable]
+  }
+  set own [file join $::kldir examples]
+  set installed [file join [file dirname [file dirname $program]] share kelmor examples]
+  if {![file isdirectory $own] && [file isdirectory $installed]} {
+    return $installed
+  }
+  return $own
+}
+
 proc add_sample_entries {menu} {
   $menu add separator
-  foreach name [lsort [glob -nocomplain -tails -directory [file join $::kldir examples] \
-                           *.geo *.in2d *.stl]] {
-    $menu add command -label $name -command [list load_geometry $::kldir/examples/$name]
+  set folder [examples_folder]
+  foreach name [lsort [glob -nocomplain -tails -directory $folder *.geo *.in2d *.stl]] {
+    $menu add command -label $name -command [list load_geometry [file join $folder $name]]
   }
 }
 

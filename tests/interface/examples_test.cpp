@@ -55,6 +55,21 @@ TEST_F(Examples, InTheDocumentsAreMeshed) {
   }
 }
 
+TEST_F(Examples, AreOfferedFromTheProgramsFolderOrItsInstallation) {
+  directory.Write("kl.opt", "userlevel 3\n");
+  const ProgramRun run = RunScript(R"(
+    expect {[.klmenu.file index flange.geo] ne "none"}
+    expect_equal [examples_folder] [file join $kldir examples]
+
+    set kldir [pwd]
+    file mkdir prefix/share/kelmor/examples
+    expect_equal [examples_folder [file join [pwd] prefix bin kelmor]] \
+        [file join [pwd] prefix share kelmor examples]
+    expect_equal [examples_folder [file join [pwd] elsewhere kelmor]] [file join [pwd] examples]
+  )");
+  EXPECT_EQ(run.code, 0) << run;
+}
+
 class Example : public Examples, public testing::WithParamInterface<std::string> {};
 
 TEST_P(Example, IsMeshedWithTheDefaultOptions) { ExpectAValidMesh(examples / GetParam()); }
