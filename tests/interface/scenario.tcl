@@ -169,6 +169,14 @@ proc shrink_window {} {
   update
 }
 
+# Sets variables of visoptions. and draws.
+proc set_solution {args} {
+  foreach {name value} $args {
+    set ::visoptions.$name $value
+  }
+  apply_solution_options
+}
+
 # Sets variables of viewoptions. and draws.
 proc set_view {args} {
   foreach {name value} $args {

@@ -19,10 +19,16 @@ constexpr double arrowLength = 0.5;
 constexpr double arrowRadius = 0.2;
 /// Finer than any screen, and the window still answers.
 constexpr int maxGridSize = 300;
+/// A shorter vector is noise of the solver: it keeps its length, and so its arrow has no size.
+constexpr double noiseLength = 1e-10;
+
+Vec3d NormalizedUnlessNoise(const Vec3d& vector) {
+  return vector.Length() > noiseLength ? vector.Normalized() : vector;
+}
 
 void DrawCone(const Point3d& base, const Point3d& tip, double radius) {
   constexpr int sides = 10;
-  const Vec3d axis = (tip - base).Normalized();
+  const Vec3d axis = NormalizedUnlessNoise(tip - base);
   const Vec3d along = axis.GetNormal();
   const Vec3d across = Cross(axis, along);
   const auto spoke = [&](int i) {
@@ -63,12 +69,11 @@ void VisualSceneSolution::Draw() {
   Rebuild(ZoomMode::Keep);
   invertColors = options.invcolor;
 
+  const std::optional<Plane> plane = ClippingPlane();
+  const bool crossSection = visParameters.drawfilledtrigs && options.showclipsolution && plane;
   DrawPicture([&] {
     FillInLayer(1);
-    const std::optional<Plane> plane = ClippingPlane();
-    if (visParameters.drawfilledtrigs && options.showclipsolution && plane) {
-      DrawCrossSection(*mesh, *plane);
-    }
+    if (crossSection) DrawCrossSection(*mesh, *plane);
     ApplyClippingPlane();
     if (visParameters.drawfilledtrigs) DrawSurface(*mesh);
     if (visParameters.drawoutline) DrawWireframe(*mesh);
@@ -76,7 +81,10 @@ void VisualSceneSolution::Draw() {
   {
     const SavedState state;
     if (options.usetexture) texture.Use(options.numtexturecols, options.lineartexture);
-    const SolutionData* arrows = ArrowField(*mesh);
+    // The scale is that of the colours shown: the arrows' lengths only where arrows are drawn,
+    // which a planar mesh, having no volume to cut, never has.
+    const SolutionData* arrows =
+        crossSection && mesh->volumeElements.Size() > 0 ? ArrowField(*mesh) : nullptr;
     DrawColorScale(arrows != nullptr ? VectorRange(*arrows) : ScalarRange());
   }
   DrawCoordinateCross();
@@ -201,8 +209,9 @@ void VisualSceneSolution::DrawArrows(Mesh& mesh, const SolutionData& field,
     Vec3d vector;
     for (int axis = 1; axis <= 3; ++axis) vector.X(axis) = GetValue(field, mesh, point.place, axis);
     SetColorForValue(vector.Length(), range);
-    DrawCone(point.position, point.position + arrowLength * cell * vector.Normalized(),
-             arrowRadius * cell);
+    const Vec3d arrow =
+        vector.Length() > noiseLength ? arrowLength * cell * vector.Normalized() : vector;
+    DrawCone(point.position, point.position + arrow, arrowRadius * cell);
   }
 }
 

@@ -1,12 +1,5 @@
 # Known fields on the unit cube are imported, drawn, cut and saved, and dropped when they go stale.
 
-proc set_solution {args} {
-  foreach {name value} $args {
-    set ::visoptions.$name $value
-  }
-  apply_solution_options
-}
-
 # The colours at some places along the line y = 0.5 of the cube's front.
 proc colours_along {args} {
   set shown [picture]
