@@ -1,7 +1,9 @@
 #include "refinement/element_kinds.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
@@ -36,16 +38,25 @@ std::string_view PluralName(ElementType kind) {
 }  // namespace
 
 bool CanHandle(std::string_view operation, const Mesh& mesh,
-               std::initializer_list<ElementType> kinds) {
-  const auto handled = [&](const auto& element) {
+               std::initializer_list<ElementType> kinds, std::string_view consequence) {
+  std::vector<std::string_view> refused;
+  const auto check = [&](const auto& element) {
     const ElementType kind = KindOf(element);
-    if (element.IsDeleted() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
-      return true;
-    PrintError(operation, " cannot handle ", PluralName(kind), "; the mesh is unchanged");
-    return false;
+    if (element.IsDeleted() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) return;
+    if (std::find(refused.begin(), refused.end(), PluralName(kind)) == refused.end())
+      refused.push_back(PluralName(kind));
   };
-  return std::all_of(mesh.volumeElements.begin(), mesh.volumeElements.end(), handled) &&
-         std::all_of(mesh.surfaceElements.begin(), mesh.surfaceElements.end(), handled);
+  std::for_each(mesh.volumeElements.begin(), mesh.volumeElements.end(), check);
+  std::for_each(mesh.surfaceElements.begin(), mesh.surfaceElements.end(), check);
+  if (refused.empty()) return true;
+
+  std::string names;
+  for (const std::string_view name : refused) {
+    if (!names.empty()) names += name == refused.back() ? " and " : ", ";
+    names += name;
+  }
+  PrintError(operation, " cannot handle ", names, consequence, "; the mesh is unchanged");
+  return false;
 }
 
 void DropDeletedRecords(Mesh& mesh) {

@@ -8,9 +8,11 @@
 namespace kelmor {
 
 /// Whether every element is of one of these kinds. If not, prints an error that names the
-/// operation and the kind it cannot handle.
+/// operation, the kinds it cannot handle and then the consequence, which begins with its own
+/// punctuation.
 [[nodiscard]] bool CanHandle(std::string_view operation, const Mesh& mesh,
-                             std::initializer_list<ElementType> kinds);
+                             std::initializer_list<ElementType> kinds,
+                             std::string_view consequence = {});
 
 /// Removes the deleted records that a stopped job leaves behind. Points keep their numbers.
 void DropDeletedRecords(Mesh& mesh);

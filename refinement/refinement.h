@@ -51,6 +51,12 @@ public:
   /// Gives segments, triangles and tetrahedra a node in the middle of each edge. Other elements
   /// stay as they are, with a warning. Curving may invert elements: see `ValidateSecondOrder`.
   void MakeSecondOrder(Mesh& mesh) const;
+  /// What a mesh that is given middle nodes needs: `MakeSecondOrder`, then `EaseCurving`, so that
+  /// no element is left inverted. A mesh with prisms, pyramids, hexahedra or quadrilaterals is
+  /// refused unchanged, since their edges would have no middle nodes where their neighbours have.
+  ///
+  /// Returns false when it refuses, when an element stays illegal, or when the job is stopped.
+  [[nodiscard]] bool MakeValidSecondOrder(Mesh& mesh) const;
   /// `RepairIllegalElements` for the middle nodes of the ten-node tetrahedra.
   [[nodiscard]] static bool ValidateSecondOrder(Mesh& mesh);
   /// Straightens the boundary until no Jacobian is inverted, then curves it again as far as

@@ -5,6 +5,7 @@
 #include "foundation/messages/sync_lock.h"
 #include "meshing/optimize/volume_optimizer.h"
 #include "refinement/boundary_blend.h"
+#include "refinement/ease_curving.h"
 #include "refinement/element_kinds.h"
 #include "refinement/middle_nodes.h"
 #include "refinement/refinement.h"
@@ -126,6 +127,18 @@ void Refinement::MakeSecondOrder(Mesh& mesh) const {
   edges.EnterParents(mesh.parentPairs);
   mesh.UpdateNumVertices();
   mesh.RenewTimeStamp();
+}
+
+bool Refinement::MakeValidSecondOrder(Mesh& mesh) const {
+  using enum ElementType;
+  if (!CanHandle("second order", mesh, {Triangle, Triangle6, Tet, Tet10},
+                 ": their edges would get no middle nodes, and the mesh would not conform. "
+                 "Splitting prisms, pyramids and quadrilaterals into tetrahedra and triangles "
+                 "first (Kl_Split2Tets) gives a conforming mesh")) {
+    return false;
+  }
+  MakeSecondOrder(mesh);
+  return EaseCurving(mesh);
 }
 
 bool Refinement::ValidateSecondOrder(Mesh& mesh) {

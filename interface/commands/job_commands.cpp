@@ -17,7 +17,6 @@
 #include "interface/commands/parameter_commands.h"
 #include "mesh/meshing_parameters.h"
 #include "mesh/quality.h"
-#include "refinement/ease_curving.h"
 #include "refinement/refinement.h"
 #include "stl/generate_mesh_stl.h"
 
@@ -92,9 +91,9 @@ MeshingOutcome GenerateMeshJob(const MeshingRequest& request) {
   }
   if (!meshingParameters.secondorder || !mesh) return outcome;
 
-  RefinementOfLoadedGeometry()->MakeSecondOrder(*mesh);
-  // Curving the boundary can invert an element, and a mesh that is called done has none such.
-  return outcome == MeshingOutcome::Done ? OutcomeOfRepair(EaseCurving(*mesh)) : outcome;
+  // A mesh that is called done has no inverted element and conforms.
+  const bool valid = RefinementOfLoadedGeometry()->MakeValidSecondOrder(*mesh);
+  return outcome == MeshingOutcome::Done ? OutcomeOfRepair(valid) : outcome;
 }
 
 void ReportMeshingTime() { PrintMessage(1, "Meshing done, time = ", ElapsedSeconds(), " sec"); }

@@ -25,8 +25,7 @@ Reply RefineUniformly(const Call& /*call*/) {
 }
 
 Reply SecondOrder(const Call& /*call*/) {
-  RefinementOfLoadedGeometry()->MakeSecondOrder(*currentMesh.Get());
-  return {};
+  return Refined(RefinementOfLoadedGeometry()->MakeValidSecondOrder(*currentMesh.Get()));
 }
 
 Reply Bisect(const Call& call) {

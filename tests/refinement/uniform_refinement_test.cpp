@@ -100,6 +100,24 @@ TEST_F(SecondOrder, ValidationMendsWhatItCanAndReportsTheRest) {
   EXPECT_GT(flagged(hopeless), 0);
 }
 
+TEST_F(SecondOrder, AMeshWithElementsWithoutMiddleNodesIsRefusedUntilSplit) {
+  for (Mesh mesh : {BoxVolumeMesh(2, ElementType::Prism), BoxVolumeMesh(2, ElementType::Pyramid),
+                    SquareMesh(2, Cells::Quads)}) {
+    const CapturedOutput log;
+    const int stamp = mesh.timeStamp;
+    EXPECT_FALSE(straight.MakeValidSecondOrder(mesh));
+    EXPECT_EQ(mesh.timeStamp, stamp);
+    EXPECT_THAT(log.Text(), HasSubstr("would not conform"));
+
+    mesh.Split2Tets();
+    ASSERT_TRUE(straight.MakeValidSecondOrder(mesh));
+    EXPECT_THAT(mesh, mesh.dimension == 2 ? IsValidPlanarMesh() : IsValidVolumeMesh());
+    EXPECT_TRUE(std::all_of(mesh.surfaceElements.begin(), mesh.surfaceElements.end(),
+                            [](const SurfaceElement& element) { return element.np == 6; }));
+    EXPECT_EQ(CountOf(mesh, ElementType::Tet10), mesh.volumeElements.Size());
+  }
+}
+
 TEST_F(SecondOrder, EasingLeavesTheGeometryOnlyWhereSmoothingCannotHelp) {
   for (const auto& [cells, depth, reachable] : {std::tuple(2, 0.25, true), {1, 1.3, false}}) {
     const CapturedOutput log;
