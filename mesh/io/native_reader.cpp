@@ -114,7 +114,8 @@ private:
         !in.ReadInRange(nr, 1, largestLabel, "identification number")) {
       return false;
     }
-    draft.identifications.push_back({std::min(p1, p2), std::max(p1, p2), nr});
+    // The order tells which side a pair comes from: refinement pairs the new points that way.
+    draft.identifications.push_back({p1, p2, nr});
     return true;
   }
 

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <set>
 
+#include "geometry/csg/refinement_surfaces.h"
 #include "tests/geometry/csg/csg_fixture.h"
 #include "tests/support/mesh_validator.h"
+#include "tests/support/scratch_directory.h"
 
 namespace kelmor {
 namespace {
@@ -77,6 +79,23 @@ TEST_F(Identifications, PeriodicFacesMatchPointForPoint) {
                      periodicThreeWays));
     for (int axis = 1; axis <= 3; ++axis) ExpectPeriodic(axis);
   }
+}
+
+TEST_F(Identifications, ARefinementOfTheSavedMeshKeepsThePairsInTheirDirection) {
+  meshingParameters.meshsize = 0.3;
+  MeshValidly(Join(cell, "solid f = sphere(0.2,0.25,0.3;0.1); solid a = cell and not f; ",
+                   "solid b = cell and f; tlo a; tlo b;", periodicThreeWays));
+  const ScratchDirectory directory;
+  ASSERT_TRUE(CurrentMesh().Save("cell.vol"));
+  const auto loaded = std::make_shared<Mesh>();
+  ASSERT_TRUE(loaded->Load("cell.vol"));
+  for (int axis = 1; axis <= 3; ++axis) {
+    EXPECT_EQ(loaded->GetIdentificationPairs(axis), CurrentMesh().GetIdentificationPairs(axis));
+  }
+
+  slot.Replace(loaded);
+  ASSERT_TRUE(RefinementSurfaces(model).Refine(CurrentMesh()));
+  for (int axis = 1; axis <= 3; ++axis) ExpectPeriodic(axis);
 }
 
 TEST_F(Identifications, CoarseEdgesAreCopiedFromTheirOwnTwin) {

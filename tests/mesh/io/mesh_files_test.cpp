@@ -47,7 +47,7 @@ points
     0.000000      0.000000      1.000000
 identifications
 2
-       3       4       1
+       4       3       1
        1       2       2
 )";
 
@@ -138,7 +138,7 @@ TEST_F(MeshFiles, OlderSectionsAreReadInAnyOrder) {
   EXPECT_EQ(mesh.surfaceElements[3].index, 1);
   EXPECT_EQ(mesh.volumeElements[1].index, 1);
   EXPECT_EQ(mesh.segments[2].geominfo2, 9);
-  EXPECT_EQ(mesh.GetIdentification(2, 4), 3);
+  EXPECT_EQ(mesh.GetIdentification(4, 2), 3);
 }
 
 TEST_F(MeshFiles, ForeignFormats) {
