@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "foundation/text/numbers.h"
 #include "foundation/text/text_reader.h"
 #include "mesh/io/mesh_draft.h"
 #include "mesh/mesh.h"
@@ -17,8 +19,19 @@ public:
   explicit NativeReader(TextReader& reader) : in(reader), draft(reader) {}
 
   bool ReadInto(Mesh& mesh) {
+    // Numbers after an unknown word belong to a section of another version, and are skipped. After
+    // a known section only a keyword may follow: a number there means that its count was too small.
+    std::string_view lastSection;
     while (!in.AtEnd()) {
-      if (!ReadSection(in.Word())) return false;
+      if (!lastSection.empty() && ParseReal(in.PeekWord())) {
+        in.Word();
+        return in.Fail("a number stands where a keyword must: the section \"", lastSection,
+                       "\" holds more than its count says");
+      }
+      const std::string_view word = in.Word();
+      const Section section = ReadSection(word);
+      if (section == Section::Failed) return false;
+      lastSection = section == Section::Read ? word : std::string_view();
     }
     if (!hasPoints) return in.Fail("the section \"points\" is missing");
     if (!draft.MoveInto(mesh)) return false;
@@ -34,22 +47,27 @@ private:
   /// How much of the link to the geometry a section holds for each record.
   enum class Infos { None, OfPoints, OfPointsAndEdges };
 
-  bool ReadSection(std::string_view keyword) {
-    if (keyword == "dimension") return in.ReadInRange(dimension, 2, 3, "dimension");
-    if (keyword == "surfaceelements") return ReadSurfaceElements(Infos::None);
-    if (keyword == "surfaceelementsgi") return ReadSurfaceElements(Infos::OfPoints);
-    if (keyword == "volumeelements") return draft.ReadList([this] { return ReadVolumeElement(); });
-    if (keyword == "edgesegments") return ReadSegments(Infos::None);
-    if (keyword == "edgesegmentsgi") return ReadSegments(Infos::OfPoints);
-    if (keyword == "edgesegmentsgi2") return ReadSegments(Infos::OfPointsAndEdges);
+  enum class Section : std::uint8_t { Unknown, Read, Failed };
+
+  Section ReadSection(std::string_view keyword) {
+    const auto read = [](bool success) { return success ? Section::Read : Section::Failed; };
+    if (keyword == "dimension") return read(in.ReadInRange(dimension, 2, 3, "dimension"));
+    if (keyword == "surfaceelements") return read(ReadSurfaceElements(Infos::None));
+    if (keyword == "surfaceelementsgi") return read(ReadSurfaceElements(Infos::OfPoints));
+    if (keyword == "volumeelements") {
+      return read(draft.ReadList([this] { return ReadVolumeElement(); }));
+    }
+    if (keyword == "edgesegments") return read(ReadSegments(Infos::None));
+    if (keyword == "edgesegmentsgi") return read(ReadSegments(Infos::OfPoints));
+    if (keyword == "edgesegmentsgi2") return read(ReadSegments(Infos::OfPointsAndEdges));
     if (keyword == "identifications") {
-      return draft.ReadList([this] { return ReadIdentification(); });
+      return read(draft.ReadList([this] { return ReadIdentification(); }));
     }
     if (keyword == "points") {
       hasPoints = true;
-      return draft.ReadList([this] { return draft.ReadPoint(); });
+      return read(draft.ReadList([this] { return draft.ReadPoint(); }));
     }
-    return true;
+    return Section::Unknown;
   }
 
   bool ReadDomain(int& domain) { return in.ReadInRange(domain, 0, largestLabel, "domain"); }

@@ -70,11 +70,14 @@ protected:
     return name.ends_with(".vol") ? mesh.LoadFromText(text, name) : ReadUserText(mesh, text, name);
   }
 
-  static void ExpectRefusal(const std::string& text, const std::string& name) {
+  static void ExpectRefusal(const std::string& text, const std::string& name,
+                            const std::string& reason = "") {
     const CapturedOutput failure;
     Mesh mesh;
     EXPECT_FALSE(Read(mesh, text, name)) << text;
-    EXPECT_THAT(failure.Text(), testing::AllOf(HasSubstr("FILE ERROR"), HasSubstr(name))) << text;
+    EXPECT_THAT(failure.Text(),
+                testing::AllOf(HasSubstr("FILE ERROR"), HasSubstr(name), HasSubstr(reason)))
+        << text;
     EXPECT_TRUE(mesh.points.Empty() && mesh.pointTypes.Empty()) << text;
   }
 
@@ -200,6 +203,23 @@ TEST_F(MeshFiles, CorruptedFilesAreRefused) {
   ExpectRefusal("1 0 0 0 1 1 1 1 1 2 0", "a.mesh");
   ExpectRefusal(surfText, ".surf");
   ExpectRefusal(surfText, "a.SURF");
+}
+
+TEST_F(MeshFiles, ASectionThatHoldsMoreThanItsCountIsAnErrorAtTheFirstEntryLeftOver) {
+  // Each section's count one too small: the line of its last entry.
+  const std::pair<std::string, int> sections[] = {{"surfaceelementsgi", 8},
+                                                  {"volumeelements", 14},
+                                                  {"edgesegmentsgi2", 20},
+                                                  {"points", 30},
+                                                  {"identifications", 34}};
+  for (const auto& [section, line] : sections) {
+    SCOPED_TRACE(section);
+    std::string text = nativeText;
+    const std::size_t count = text.find("\n" + section + "\n") + section.size() + 2;
+    text[count] = static_cast<char>(text[count] - 1);
+
+    ExpectRefusal(text, "a.vol", Join("line ", line, ": a number stands where"));
+  }
 }
 
 TEST_F(MeshFiles, FilesThatCannotBeOpenedAreErrors) {
