@@ -108,10 +108,17 @@ TEST_F(SecondOrder, AMeshWithElementsWithoutMiddleNodesIsRefusedUntilSplit) {
     EXPECT_FALSE(straight.MakeValidSecondOrder(mesh));
     EXPECT_EQ(mesh.timeStamp, stamp);
     EXPECT_THAT(log.Text(), HasSubstr("would not conform"));
+    // Where triangles meet the other elements, their middle nodes would leave gaps.
+    Mesh curvedInPart = mesh;
+    straight.MakeSecondOrder(curvedInPart);
+    const bool hasTriangles = std::any_of(mesh.surfaceElements.begin(), mesh.surfaceElements.end(),
+                                          [](const SurfaceElement& trig) { return trig.np == 3; });
+    const auto validMesh = mesh.dimension == 2 ? IsValidPlanarMesh() : IsValidVolumeMesh();
+    EXPECT_EQ(testing::Value(curvedInPart, validMesh), !hasTriangles);
 
     mesh.Split2Tets();
     ASSERT_TRUE(straight.MakeValidSecondOrder(mesh));
-    EXPECT_THAT(mesh, mesh.dimension == 2 ? IsValidPlanarMesh() : IsValidVolumeMesh());
+    EXPECT_THAT(mesh, validMesh);
     EXPECT_TRUE(std::all_of(mesh.surfaceElements.begin(), mesh.surfaceElements.end(),
                             [](const SurfaceElement& element) { return element.np == 6; }));
     EXPECT_EQ(CountOf(mesh, ElementType::Tet10), mesh.volumeElements.Size());

@@ -99,6 +99,15 @@ public:
       const auto& p = element.pnum;
       for (int k = 0; k < 3; ++k) Claim(p[(k + 1) % 3], p[(k + 2) % 3], p[k + 3]);
     }
+    // A straight edge beside a curved one leaves a gap or an overlap between their elements.
+    for (const Element& element : mesh.volumeElements) {
+      if (element.pnum[0] != 0 && element.np != 10) {
+        for (const Ring& face : OutwardFaces(element)) ExpectStraight(face);
+      }
+    }
+    for (const SurfaceElement& element : mesh.surfaceElements) {
+      if (element.pnum[0] != 0 && element.np != 6) ExpectStraight(FaceOf(element));
+    }
   }
 
   const Fault& MiddleNodeFault() const { return fault; }
@@ -131,6 +140,16 @@ public:
   }
 
 private:
+  void ExpectStraight(const Ring& face) {
+    for (std::size_t k = 0; k < face.size() && fault.empty(); ++k) {
+      const Edge edge = Undirected(face[k], face[(k + 1) % face.size()]);
+      if (middles.contains(edge)) {
+        fault = Describe("the edge ", edge.first, "-", edge.second,
+                         " has a middle node in one element and none in another");
+      }
+    }
+  }
+
   void Claim(int a, int b, int middle) {
     if (middles.try_emplace(Undirected(a, b), middle).first->second != middle) {
       fault = Describe("the edge ", a, "-", b, " has two middle nodes");

@@ -14,7 +14,7 @@ namespace kelmor {
 
 /// There is an element; each has positive volume; and in each domain the faces of the elements
 /// cancel in opposite pairs, leaving exactly that domain's surface elements. Elements of second
-/// order agree on their middle nodes.
+/// order agree on their middle nodes, and no other element has an edge that carries one.
 testing::Matcher<const Mesh&> IsValidVolumeMesh();
 
 /// There is a surface element; each has an area; and those of each domain close up round a positive
