@@ -1,6 +1,7 @@
 #include "geometry/csg/meshing/model_checks.h"
 
 #include <algorithm>
+#include <array>
 
 #include "foundation/containers/index_map.h"
 #include "foundation/messages/job_status.h"
@@ -16,6 +17,9 @@ namespace {
 
 constexpr double boundaryEps = 1e-6;
 constexpr double sampleFacets = 3;
+// How far from a segment, in its lengths, a face is looked at. Well inside the face, and clear
+// of the surfaces that end it.
+constexpr double besideSegment = 0.25;
 
 const std::string& NameOf(const CsgModel& model, int entry) {
   return model.GetTopLevelEntry(entry).solid->Name();
@@ -35,7 +39,49 @@ bool FitsModel(const CsgModel& model, const Mesh& mesh) {
          });
 }
 
-/// Faces that cross show in the surface mesh; this finds a solid that lies within another.
+/// The side of the surface on which the solid lies, where the surface is a face of it at p.
+SolidSide SideOfFace(const CsgModel& model, const Solid& solid, int number, const Point3d& p) {
+  const SubSolid tangential = solid.TangentialSolid(p);
+  return tangential ? FaceProbe(model, *tangential, p).SideAt(number, p) : SolidSide::None;
+}
+
+/// Two solids that lie on the same side of a face at p share the space just behind it: their
+/// numbers, or nothing.
+std::optional<IndexPair> FindSharedSide(const CsgModel& model, int number, const Point3d& p) {
+  int inner = 0;
+  int outer = 0;
+  for (int k = 1; k <= model.GetNTopLevelEntries(); ++k) {
+    const TopLevelEntry& entry = model.GetTopLevelEntry(k);
+    if (entry.surface) continue;
+    const SolidSide side = SideOfFace(model, *entry.solid, number, p);
+    if (side == SolidSide::None) continue;
+    int& first = side == SolidSide::Inner ? inner : outer;
+    if (first != 0) return IndexPair(first, k);
+    first = k;
+  }
+  return std::nullopt;
+}
+
+/// Points of the face beside the segment, on either side of it: the face lies on one of them.
+std::array<Point3d, 2> PointsBeside(const Surface& surface, const Point3d& a, const Point3d& b) {
+  Point3d middle = Center(a, b);
+  surface.ProjectPoint(middle);
+  const Vec3d across =
+      besideSegment * Dist(a, b) * LeftOf((b - a).Normalized(), surface.UnitNormal(middle));
+  std::array<Point3d, 2> beside{middle + across, middle - across};
+  for (Point3d& p : beside) surface.ProjectPoint(p);
+  return beside;
+}
+
+void PrintOverlap(const CsgModel& model, int a, int b, const Point3d& p) {
+  const bool sameName = NameOf(model, a) == NameOf(model, b);
+  PrintError("The top-level solids ", NameOf(model, a), " and ", NameOf(model, b), " overlap at ",
+             p, sameName ? Join(", as top-level objects ", a, " and ", b) : "");
+}
+
+/// Faces that cross show in the surface mesh; this finds a solid that lies within another, or
+/// that coincides with another or with a part of it. The edges of such solids are found once, for
+/// one of them, so a domain would go missing.
 bool CheckDisjoint(const CsgModel& model, const Mesh& mesh) {
   IndexMap<IndexPair, int> tested;
   for (const Segment& segment : mesh.segments) {
@@ -48,9 +94,15 @@ bool CheckDisjoint(const CsgModel& model, const Mesh& mesh) {
       if (other == own || entry.surface || !entry.solid->ContainsPointStrictly(p, boundaryEps)) {
         continue;
       }
-      PrintError("The top-level solids ", NameOf(model, own), " and ", NameOf(model, other),
-                 " overlap at ", p);
+      PrintOverlap(model, own, other, p);
       return false;
+    }
+    const Surface& surface = *model.GetSurface(face.surfnr);
+    for (const Point3d& q : PointsBeside(surface, mesh.points[segment.p1], p)) {
+      if (const auto pair = FindSharedSide(model, face.surfnr, q)) {
+        PrintOverlap(model, pair->i1, pair->i2, q);
+        return false;
+      }
     }
   }
   return true;
@@ -67,9 +119,7 @@ std::optional<Point3d> FindPointOnFace(const CsgModel& model, const Solid& solid
     Point3d p =
         a + 0.2719 * (piece.points[corners[1]] - a) + 0.3413 * (piece.points[corners[2]] - a);
     surface.ProjectPoint(p);
-    const SubSolid tangential = solid.TangentialSolid(p);
-    if (tangential && FaceProbe(model, *tangential, p).SideAt(number, p) != SolidSide::None)
-      return p;
+    if (SideOfFace(model, solid, number, p) != SolidSide::None) return p;
   }
   return std::nullopt;
 }
@@ -132,6 +182,7 @@ bool CheckEdgeMesh(const CsgModel& model, const Mesh& mesh) {
     PrintError("The mesh does not belong to this geometry");
     return false;
   }
+  if (!CheckDisjoint(model, mesh)) return false;
   for (int number = 1; number <= model.GetNTopLevelEntries(); ++number) {
     const auto bounds = [&](const FaceDescriptor& face) {
       return face.domin == number || face.domout == number || face.tlosurf == number;
@@ -140,7 +191,7 @@ bool CheckEdgeMesh(const CsgModel& model, const Mesh& mesh) {
       PrintWarning("Top-level object ", number, " (", NameOf(model, number), ") has no faces");
     }
   }
-  return CheckDisjoint(model, mesh) && CheckComplete(model, mesh);
+  return CheckComplete(model, mesh);
 }
 
 }  // namespace kelmor

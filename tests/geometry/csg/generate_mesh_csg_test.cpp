@@ -126,6 +126,8 @@ TEST_F(CsgPipeline, WithoutLocalSizesAUniformOneIsFound) {
 TEST_F(CsgPipeline, NeighbouringEntriesShareTheirInterface) {
   const std::string pairs[] = {
       "solid a = orthobrick(0,0,0;2,2,1); solid b = orthobrick(0.5,0.5,1;1.5,3,2);",
+      // Side by side, the two lie on the same side of the floor, each on its own face of it.
+      "solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(1,0,0;2,1,1);",
       "solid a = orthobrick(-1,-1,-1;1,1,1) and not sphere(0,0,0;0.5); solid b = "
       "sphere(0,0,0;0.5);",
       "solid a = orthobrick(-2,-2,0;2,2,1) and not cone(0,0,0;1;0,0,1;0.5);"
@@ -177,6 +179,16 @@ TEST_F(CsgPipeline, WhatCannotBeMeshedFailsAndSaysWhy) {
            "); tlo a;",
        "edges were not found"},
       {"solid a = sphere(0,0,0;2); solid b = sphere(0,0,0;1); tlo a; tlo b;", "overlap at"},
+      // Coincident solids have all their faces in common, and no point of one is inside the other.
+      {"solid a = orthobrick(0,0,0;1,1,1); tlo a; tlo a;", "a and a overlap at"},
+      {"solid a = sphere(0,0,0;1); tlo a; tlo a;", "a and a overlap at"},
+      {"solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(0,0,0;1,1,1); tlo a; tlo b;",
+       "a and b overlap at"},
+      {"solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(0,0,0;2,1,1); tlo b; tlo a;",
+       "b and a overlap at"},
+      {"solid a = cylinder(0,0,0;0,0,1;1)" + BetweenHeights(0, 1) +
+           "; solid b = a and plane(0,0,0;1,0,0); tlo a; tlo b;",
+       "a and b overlap at"},
   };
   for (const auto& [statements, reason] : cases) {
     const CapturedOutput messages;
