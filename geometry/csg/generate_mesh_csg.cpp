@@ -6,6 +6,7 @@
 #include "foundation/containers/index_map.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/status.h"
+#include "foundation/messages/sync_lock.h"
 #include "geometry/csg/analysis/special_point_finder.h"
 #include "geometry/csg/analysis/special_points.h"
 #include "geometry/csg/edges/edge_finder.h"
@@ -106,18 +107,27 @@ public:
 private:
   bool AnalyseGeometry() {
     mesh = slot.ReplaceByEmpty();
-    mesh->SetGlobalH(meshingParameters.meshsize);
-    if (meshingParameters.localh) {
-      const Box3d cube = Enlarged(Box3d(), model.MaxSize());
-      mesh->SetLocalH(cube.PMin(), cube.PMax(), meshingParameters.grading);
-      const std::string& sizeFile = meshingParameters.meshsizefilename;
-      if (!sizeFile.empty() && std::ifstream(sizeFile) && !mesh->LoadMeshSize(sizeFile)) {
-        return false;
-      }
-    }
+    if (!StartSizes()) return false;
     FindPoints();
     PrintMessage(5, "find points done");
     return true;
+  }
+
+  /// The sizes that the edges start from. The edge step refines them and the surface step may
+  /// refine them further, so a job that begins with the edges starts them anew: else each repeat
+  /// of a step would make another mesh.
+  bool StartSizes() {
+    sizesStarted = true;
+    mesh->SetGlobalH(meshingParameters.meshsize);
+    if (!meshingParameters.localh) {
+      const SyncLock lock(mesh->mutex);
+      mesh->meshSizeTree.reset();
+      return true;
+    }
+    const Box3d cube = Enlarged(Box3d(), model.MaxSize());
+    mesh->SetLocalH(cube.PMin(), cube.PMax(), meshingParameters.grading);
+    const std::string& sizeFile = meshingParameters.meshsizefilename;
+    return sizeFile.empty() || !std::ifstream(sizeFile) || mesh->LoadMeshSize(sizeFile);
   }
 
   /// Runs once in a job: the lists of an earlier one may be those of another model.
@@ -137,6 +147,7 @@ private:
 
   /// The first pass learns the local sizes, from short edges and curvature; the second obeys them.
   bool MeshEdges() {
+    if (!sizesStarted && !StartSizes()) return false;
     if (!FindEdges()) return false;
     if (meshingParameters.localh && !StopRequested()) {
       mesh->CalcLocalH();
@@ -234,8 +245,21 @@ private:
 
   bool IsSheetsOnly() const { return !mesh->surfaceElements.Empty() && mesh->GetNDomains() == 0; }
 
+  /// Of every domain. The volume step then starts again from the surface, so as to give what it
+  /// gave before; a volume with open faces, such as a gap cut around an inserted mesh, is filled
+  /// where it is open.
+  bool IsVolumeComplete() const {
+    if (mesh->volumeElements.Empty()) return false;
+    for (int domain = 1; domain <= mesh->GetNDomains(); ++domain) {
+      mesh->FindOpenElements(domain);
+      if (!mesh->openElements.Empty()) return false;
+    }
+    return true;
+  }
+
   bool FillVolume() {
     multithread.task = "Volume meshing";
+    if (IsVolumeComplete()) mesh->DeleteVolumeElements();
     const VolumeResult result = MeshVolume(meshingParameters, *mesh);
     if (StopRequested()) return true;
     if (result != VolumeResult::Done) {
@@ -268,6 +292,7 @@ private:
   std::shared_ptr<Mesh> mesh;
   double edgeSize = meshingParameters.meshsize;
   bool pointsFound = false;
+  bool sizesStarted = false;
   bool facesIdentified = false;
 };
 

@@ -1,6 +1,11 @@
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <map>
 #include <numbers>
+#include <set>
 
+#include "refinement/cut_off.h"
 #include "tests/geometry/csg/csg_fixture.h"
 #include "tests/geometry/csg/random_parts.h"
 #include "tests/support/mesh_validator.h"
@@ -219,6 +224,58 @@ TEST_F(CsgPipeline, StepsCanBeRunOneByOneAndRepeated) {
   Define("sphere(0,0,0;1)");
   EXPECT_EQ(Generate(3, 6), MeshingOutcome::Failed);
   EXPECT_EQ(Generate(2, 6), MeshingOutcome::Done);
+}
+
+TEST_F(CsgPipeline, RepeatedStepsGiveWhatAFreshRunGives) {
+  Define("orthobrick(0,0,0;3,2,1) and not cylinder(1,1,0;1,1,1;0.4) and not sphere(3,2,1;0.7)");
+  std::map<int, Mesh> fresh;
+  for (const int last : {1, 2, 3, 6}) {
+    ASSERT_EQ(Generate(1, last), MeshingOutcome::Done);
+    fresh.emplace(last, CurrentMesh());
+  }
+  // Each run starts from what the one before has left.
+  const std::pair<int, int> runs[] = {{2, 2}, {2, 2}, {3, 3}, {3, 3}, {1, 2}, {2, 3},
+                                      {3, 6}, {5, 6}, {5, 6}, {2, 6}, {1, 1}, {1, 6}};
+  for (const auto& [first, last] : runs) {
+    ASSERT_EQ(Generate(first, last), MeshingOutcome::Done);
+    const Mesh& expected = fresh.at(last);
+    EXPECT_EQ(CurrentMesh().points, expected.points) << first << " to " << last;
+    EXPECT_EQ(CurrentMesh().segments.Size(), expected.segments.Size()) << first << " to " << last;
+    EXPECT_EQ(CurrentMesh().surfaceElements.Size(), expected.surfaceElements.Size());
+    EXPECT_EQ(CurrentMesh().volumeElements.Size(), expected.volumeElements.Size());
+  }
+}
+
+TEST_F(CsgPipeline, AGapCutIntoTheVolumeIsFilledAroundWhatStays) {
+  Define("orthobrick(0,0,0;1,1,1)");
+  ASSERT_EQ(Generate(), MeshingOutcome::Done);
+  Mesh ball = BallSurface(6, 0.2);
+  for (Point3d& p : ball.points) p += Vec3d(0.5, 0.5, 0.5);
+  ball.CalcLocalH();
+  CutOffAndCombine(CurrentMesh(), ball);
+  // Each tetrahedron by the coordinates of its corners, in order.
+  const auto cornersOf = [](const Mesh& mesh) {
+    std::set<std::array<double, 12>> tets;
+    for (const Element& element : mesh.volumeElements) {
+      std::array<std::array<double, 3>, 4> corners{};
+      for (int k = 0; k < 4; ++k) {
+        const Point3d& p = mesh.points[element.Points()[k]];
+        corners[k] = {p.x, p.y, p.z};
+      }
+      std::sort(corners.begin(), corners.end());
+      std::array<double, 12> tet{};
+      for (int k = 0; k < 12; ++k) tet[k] = corners[k / 3][k % 3];
+      tets.insert(tet);
+    }
+    return tets;
+  };
+  const auto kept = cornersOf(CurrentMesh());
+
+  ASSERT_EQ(Generate(5, 5), MeshingOutcome::Done);
+  EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
+  EXPECT_NEAR(Volume(CurrentMesh()), 1 - EnclosedVolume(ball), 1e-9);
+  const auto filled = cornersOf(CurrentMesh());
+  EXPECT_TRUE(std::includes(filled.begin(), filled.end(), kept.begin(), kept.end()));
 }
 
 TEST_F(CsgPipeline, ASurfaceMeshWithoutAModelIsOnlyFilled) {
