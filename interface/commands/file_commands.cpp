@@ -152,9 +152,9 @@ Reply Written(bool written, const std::string& name) {
 
 Reply PrintModel() {
   std::ostringstream text;
-  const bool saved = currentCsgModel->Save(text);
+  currentCsgModel->Print(text);
   OutputMessage(text.str());
-  return Written(saved, "the geometry");
+  return {};
 }
 
 Reply SaveGeometry(const Call& call) {

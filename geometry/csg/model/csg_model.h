@@ -132,6 +132,10 @@ public:
 
   /// Writes nothing and fails for a model that the format cannot hold.
   [[nodiscard]] bool Save(std::ostream& out) const;
+  /// Writes any model in the format, for a reader: an unnamed primitive, as those of a ".geo" text
+  /// are, has no line of its own and stands as "(noname)" in the expressions, so the text may not
+  /// load back.
+  void Print(std::ostream& out) const;
   /// The same into a file, which a model that cannot be saved leaves untouched.
   [[nodiscard]] bool SaveFile(const std::string& fileName) const;
   /// Adds what the text defines. An error names the source and the line, and ends the reading;

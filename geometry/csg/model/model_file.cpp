@@ -108,7 +108,11 @@ bool CsgModel::Save(std::ostream& out) const {
     PrintError("The geometry cannot be saved: ", check.obstacle);
     return false;
   }
+  Print(out);
+  return true;
+}
 
+void CsgModel::Print(std::ostream& out) const {
   const Box3d& box = boundingBox;
   out << "boundingbox";
   for (const double bound : {box.minx, box.miny, box.minz, box.maxx, box.maxy, box.maxz}) {
@@ -132,7 +136,6 @@ bool CsgModel::Save(std::ostream& out) const {
     out << '\n';
   }
   out << "end\n";
-  return true;
 }
 
 bool CsgModel::SaveFile(const std::string& fileName) const {

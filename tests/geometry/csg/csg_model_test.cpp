@@ -133,6 +133,17 @@ TEST_F(Model, SaveRefusesWhatLoadCouldNotRead) {
   EXPECT_EQ(text.str(), "");
 }
 
+TEST_F(Model, PrintShowsAModelThatCannotBeSaved) {
+  ASSERT_EQ(Parse("solid a = sphere(0,0,0;1) and plane(0,0,0;0,0,1); tlo a;"),
+            ParseResult::Accepted);
+  std::ostringstream saved;
+  ASSERT_FALSE(model.Save(saved));
+  std::ostringstream printed;
+  model.Print(printed);
+  EXPECT_THAT(printed.str(), HasSubstr("\nsolid a ((noname) AND (noname))\ntoplevel solid a "));
+  EXPECT_TRUE(printed.str().ends_with("\nend\n"));
+}
+
 TEST_F(Model, LoadNamesTheLineOfAMistake) {
   for (const char* mistake :
        {"primitive b sphere 3 0 0 0", "primitive b sphere 4 0 0 0 -1", "primitive b torus 0",

@@ -7,6 +7,11 @@ mesh_geometry [unit_cube]
 set elements [status ne]
 expect {$elements > 0}
 
+# The model of a .geo text can be shown, though its primitives have no names to be saved by.
+Kl_SaveGeometry
+expect {[string match "*\ntoplevel solid block *" [console_text]]}
+expect_error {Kl_SaveGeometry cube.klg} "Cannot write*"
+
 # A load that fails loses nothing.
 foreach ending {geo klg stl stlb trp in2d} {
   expect_error {Kl_LoadGeometry missing.$ending} "Cannot load*"
