@@ -57,6 +57,8 @@ Reply NewPrimitive(const Call& call) {
   const std::string& className = call.Word(1);
   const std::string& name = call.Word(2);
   OutputMessage("Create primitive, class = " + className + ", name = " + name + "\n");
+  // Nothing could name it again: not an expression, a dialog or the saved model.
+  if (name.empty()) return Reply::Error("A primitive needs a name");
   std::unique_ptr<Primitive> primitive = CreatePrimitive(className);
   return Defined(primitive && currentCsgModel->AddPrimitive(name, std::move(primitive)), name);
 }
@@ -159,7 +161,14 @@ Reply ListTopLevel(const Call& call) {
 Reply AddTopLevel(const Call& call) {
   const Solid* solid = currentCsgModel->GetSolid(call.Word(2));
   if (solid == nullptr) return NoSuchSolid(call.Word(2));
-  currentCsgModel->AddTopLevelEntry(*solid, currentCsgModel->GetSurface(call.Word(3)));
+  const Surface* surface = currentCsgModel->GetSurface(call.Word(3));
+  // A second entry would mesh the same domain again, and the properties could reach only the first.
+  if (currentCsgModel->GetTopLevelEntry(*solid, surface) != nullptr) {
+    return Reply::Error(surface ? Join("The surface ", surface->Name(), " of ", solid->Name(),
+                                       " is a top-level object already")
+                                : Join("\"", solid->Name(), "\" is a top-level object already"));
+  }
+  currentCsgModel->AddTopLevelEntry(*solid, surface);
   return {};
 }
 

@@ -9,6 +9,7 @@ set refusals {
   *         ".ns_dlg get data" "There is no solid*"
   *         ".ns_dlg set data" "Cannot define*"
   *         ".ap_dlg ok"       "Cannot define*"
+  *         ".ap_dlg ok"       "A primitive needs a name"
   {}        *enerate*          "Meshing failed"
   {}        "Analyze Geometry" "Meshing failed"
   cube.geo  "Save Geometry"    "Cannot write chosen.klg*"

@@ -26,6 +26,7 @@ expect_equal [list $primitives $solids] {{ball b } {hollow }}
 
 expect_error {Kl_CreatePrimitive torus t}
 expect_error {Kl_CreatePrimitive sphere ball}
+expect_error {Kl_CreatePrimitive sphere {}} "A primitive needs a name"
 expect_error {Kl_SetPrimitiveData ball {0 0 zero 1}} {*"zero" is not a number}
 expect_error {Kl_GetPrimitiveData hollow class values} "*not a primitive"
 expect_error {Kl_GetSolidData nobody text} "There is no solid*"
@@ -33,6 +34,8 @@ expect_error {Kl_TopLevel getprop ball {} properties} "*not a top-level object"
 
 Kl_TopLevel set hollow {}
 Kl_TopLevel set b b,2
+expect_error {Kl_TopLevel set hollow {}} {"hollow" is a top-level object already}
+expect_error {Kl_TopLevel set b b,2} "The surface b,2 of b is a top-level object already"
 Kl_TopLevel getlist objects
 expect_equal $objects "{ hollow } { b b,2 } "
 
