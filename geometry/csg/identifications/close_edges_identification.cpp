@@ -18,7 +18,7 @@ constexpr double alongEdgeCosine = 0.5;
 CloseEdgesIdentification::CloseEdgesIdentification(int number, const CsgModel& csgModel,
                                                    const Surface& stripFacet, const Surface& first,
                                                    const Surface& second)
-    : Identification(number, csgModel, first, second, "periodic"), facet(stripFacet) {}
+    : Identification(number, csgModel, first, second, "closeedges"), facet(stripFacet) {}
 
 void CloseEdgesIdentification::Print(std::ostream& out) const {
   out << "CloseEdges Identifiaction, facet = " << facet.Name() << ", surfaces: " << s1.Name()

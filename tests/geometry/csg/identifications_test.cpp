@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <set>
+#include <sstream>
+#include <utility>
 
 #include "geometry/csg/refinement_surfaces.h"
 #include "tests/geometry/csg/csg_fixture.h"
@@ -175,13 +177,18 @@ TEST_F(Identifications, ALayerThatRunsIntoAThickPartEndsInPyramids) {
 TEST_F(Identifications, CloseEdgesGetOneRowOfQuadrilaterals) {
   meshingParameters.meshsize = 0.25;
   for (const char* order : {"p q;", "q p;"}) {
+    std::ostringstream trace;
+    std::ostream* const file = std::exchange(debugOut, &trace);
     MeshValidly(
         Join("solid f = plane(0,0,0;0,-1,0); solid p = plane(0,0,0;0,0,-1);",
              "solid q = plane(0,0,0.1;0,0,1);",
              "solid a = f and p and (q or plane(0,0.3,0;0,-1,0)) and orthobrick(0,-1,-1;2,1,1);",
              "tlo a; identify closeedges f ", order));
+    debugOut = file;
     EXPECT_GE(QuadCount(), 8);
     EXPECT_NEAR(Volume(CurrentMesh()), 1.46, 1e-9);
+    EXPECT_THAT(trace.str(), testing::HasSubstr("Identify points(closeedges)"));
+    EXPECT_THAT(trace.str(), testing::Not(testing::HasSubstr("periodic")));
   }
 }
 
