@@ -10,7 +10,6 @@ namespace kelmor {
 namespace {
 
 constexpr double leastFarDistance = 10000;
-constexpr double boundaryEps = 1e-6;
 // So many boxes of a side are tried in order of size, and as many again depth first, which is how
 // a thin slab is found.
 constexpr int boxesPerOrder = 2000;

@@ -12,7 +12,6 @@ namespace {
 
 // Beyond the farthest that an edge is followed when nothing touches it.
 constexpr double surfaceNearMargin = 2e-3;
-constexpr double onSurfaceDistance = 1e-6;
 constexpr double tangentCosine = 1e-4;
 
 // The probe leaves the vertex, then the edge, then the face, each time by this part of the step
@@ -34,7 +33,7 @@ FaceProbe::FaceProbe(const CsgModel& csgModel, const Solid& tangential, const Po
 double FaceProbe::TangentStep(const Point3d& q) const {
   Array<int> through = surfaces;
   through.DeleteIf([&](int number) {
-    return std::abs(DistanceEstimate(*model.GetSurface(number), q)) > onSurfaceDistance;
+    return std::abs(DistanceEstimate(*model.GetSurface(number), q)) > boundaryEps;
   });
   double curvature = 0;
   for (const int a : through) {
@@ -71,7 +70,7 @@ Array<FaceAtEdge> FaceProbe::FacesAt(const Point3d& q, const Vec3d& t, double cl
   double reach = std::max(std::min(stepRatio * clearance, shortReach), TangentStep(q));
   for (const int other : surfaces) {
     const double distance = std::abs(DistanceEstimate(*model.GetSurface(other), q));
-    if (distance > onSurfaceDistance) reach = std::min(reach, 0.5 * distance);
+    if (distance > boundaryEps) reach = std::min(reach, 0.5 * distance);
   }
 
   Array<FaceAtEdge> faces;
@@ -79,7 +78,7 @@ Array<FaceAtEdge> FaceProbe::FacesAt(const Point3d& q, const Vec3d& t, double cl
   for (const int member : surfaces) {
     const int number = model.Representative(member);
     const Surface& surface = *model.GetSurface(number);
-    if (tried.Contains(number) || std::abs(DistanceEstimate(surface, q)) > onSurfaceDistance ||
+    if (tried.Contains(number) || std::abs(DistanceEstimate(surface, q)) > boundaryEps ||
         std::abs(surface.UnitNormal(q) * t) > tangentCosine) {
       continue;
     }

@@ -24,7 +24,6 @@ constexpr double smallestBoxFraction = 1e-10;
 
 // Octants overlap by this part of their diameter, so that no surface hides between two.
 constexpr double octantOverlap = 1e-4;
-constexpr double boundaryEps = 1e-6;
 constexpr double crossPointMargin = 1e-5;
 constexpr double surfaceNearMargin = 0.001;
 constexpr double vertexClearance = 2e-4;

@@ -18,7 +18,6 @@ Array<SpecialPoint> specialPoints;
 
 namespace {
 
-constexpr double boundaryEps = 1e-6;
 constexpr double userPointDistance = 1e-10;
 // How far a direction is tilted off an edge into a face.
 constexpr double faceTilt = 0.01;

@@ -24,7 +24,6 @@ constexpr double twinDistance = 1e-8;
 // A piece of the polyline passes the points in a ball about its middle; this is its squared radius
 // over the squared half length.
 constexpr double passedReach2 = 1.2;
-constexpr double onCurveDistance = 1e-6;
 constexpr int leastSegmentsOfLoop = 6;
 // The job has failed with the first; a few more show the user where the trouble lies.
 constexpr int mostLinesGivenUp = 8;
@@ -158,8 +157,8 @@ private:
     // Two entries may name the same curve by different surfaces.
     const auto liesOnCurve = [&](const SpecialPoint& point) {
       return point.HasSurfaces(curve.s1, curve.s2) ||
-             (std::abs(DistanceEstimate(*model.GetSurface(curve.s1), point.p)) < onCurveDistance &&
-              std::abs(DistanceEstimate(*model.GetSurface(curve.s2), point.p)) < onCurveDistance);
+             (std::abs(DistanceEstimate(*model.GetSurface(curve.s1), point.p)) < boundaryEps &&
+              std::abs(DistanceEstimate(*model.GetSurface(curve.s2), point.p)) < boundaryEps);
     };
     for (int i = 1; i < curve.points.Size(); ++i) {
       const Point3d middle = Center(curve.points[i], curve.points[i + 1]);

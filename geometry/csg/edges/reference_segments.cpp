@@ -11,7 +11,6 @@ namespace kelmor {
 
 namespace {
 
-constexpr double onSurfaceEps = 1e-6;
 constexpr double tangentCosine = 1e-4;
 // The faces are looked at near the middle of the edge, but not at it: a symmetric design is apt
 // to touch the edge there.
@@ -21,7 +20,7 @@ constexpr double offCentre = 0.4371;
 Array<FaceAtEdge> SheetFacesAt(const CsgModel& model, const Surface& sheet, const Solid& tangential,
                                const Point3d& p, const Vec3d& t) {
   const int number = model.Representative(model.GetSurfaceNumber(sheet));
-  if (number == 0 || !sheet.IsOnSurface(p, onSurfaceEps)) return {};
+  if (number == 0 || !sheet.IsOnSurface(p, boundaryEps)) return {};
   const Vec3d normal = model.GetSurface(number)->UnitNormal(p);
   if (std::abs(normal * t) > tangentCosine) return {};
 

@@ -32,7 +32,7 @@ void CloseEdgesIdentification::WriteDescription(std::ostream& out) const {
 }
 
 bool CloseEdgesIdentification::IsOnEdge(const Surface& surface, const Point3d& p) const {
-  return surface.IsOnSurface(p, onSurfaceEps) && facet.IsOnSurface(p, onSurfaceEps);
+  return surface.IsOnSurface(p, boundaryEps) && facet.IsOnSurface(p, boundaryEps);
 }
 
 void CloseEdgesIdentification::IdentifyPoints(Mesh& mesh) const {

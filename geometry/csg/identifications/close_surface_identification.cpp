@@ -41,14 +41,14 @@ bool CloseSurfaceIdentification::Identifyable(const SpecialPoint& a, const Speci
 }
 
 bool CloseSurfaceIdentification::CrossesLayer(const SpecialPoint& a, const SpecialPoint& b) const {
-  return (s1.IsOnSurface(a.p, onSurfaceEps) && s2.IsOnSurface(b.p, onSurfaceEps)) ||
-         (s1.IsOnSurface(b.p, onSurfaceEps) && s2.IsOnSurface(a.p, onSurfaceEps));
+  return (s1.IsOnSurface(a.p, boundaryEps) && s2.IsOnSurface(b.p, boundaryEps)) ||
+         (s1.IsOnSurface(b.p, boundaryEps) && s2.IsOnSurface(a.p, boundaryEps));
 }
 
 void CloseSurfaceIdentification::IdentifyPoints(Mesh& mesh) const {
   PairNearest(
-      mesh, [this](const Point3d& p) { return s1.IsOnSurface(p, onSurfaceEps); },
-      [this](const Point3d& q) { return s2.IsOnSurface(q, onSurfaceEps); },
+      mesh, [this](const Point3d& p) { return s1.IsOnSurface(p, boundaryEps); },
+      [this](const Point3d& q) { return s2.IsOnSurface(q, boundaryEps); },
       [this](const Point3d& p, const Point3d& q) { return LiesAcross(p, q); }, "identify points ");
 }
 

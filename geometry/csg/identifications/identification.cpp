@@ -69,7 +69,7 @@ Identification::Identification(int number, const CsgModel& csgModel, const Surfa
     : nr(number), model(csgModel), s1(first), s2(second), kind(kindName) {}
 
 bool Identification::LiesAlong(const SpecialPoint& point, const Surface& surface) {
-  return surface.IsOnSurface(point.p, onSurfaceEps) &&
+  return surface.IsOnSurface(point.p, boundaryEps) &&
          std::abs(surface.UnitNormal(point.p) * point.v) <= tangentCosine;
 }
 
@@ -102,7 +102,7 @@ std::optional<Point3d> Identification::ImageOf(const Point3d& p, double reach) c
 }
 
 void Identification::AddPair(Mesh& mesh, int point, int partner) const {
-  if (!s1.IsOnSurface(mesh.points[point], onSurfaceEps)) std::swap(point, partner);
+  if (!s1.IsOnSurface(mesh.points[point], boundaryEps)) std::swap(point, partner);
   mesh.AddIdentification(point, partner, nr);
 }
 
@@ -121,8 +121,8 @@ void Identification::GetIdentifiedPoints(MeshPointIndex& index, std::span<int> p
 
 int Identification::GetIdentifiedPoint(MeshPointIndex& index, int point) const {
   const Point3d p = index.mesh.points[point];
-  const bool inverse = !s1.IsOnSurface(p, onSurfaceEps);
-  if (inverse && !s2.IsOnSurface(p, onSurfaceEps)) {
+  const bool inverse = !s1.IsOnSurface(p, boundaryEps);
+  if (inverse && !s2.IsOnSurface(p, boundaryEps)) {
     s1.Print(*debugOut << "GetIdenfifiedPoint: Not possible\np = " << p << "\nsurf1: ");
     s2.Print(*debugOut << "surf2: ");
     *errorOut << "GetIdenfifiedPoint: Not possible\n";

@@ -69,8 +69,6 @@ protected:
   using PointTest = std::function<bool(const Point3d&)>;
   using PairTest = std::function<bool(const Point3d&, const Point3d&)>;
 
-  static constexpr double onSurfaceEps = 1e-6;
-
   Identification(int number, const CsgModel& csgModel, const Surface& first, const Surface& second,
                  std::string_view kindName);
 

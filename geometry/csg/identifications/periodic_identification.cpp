@@ -35,7 +35,7 @@ void PeriodicIdentification::IdentifyPoints(Mesh& mesh) const {
 
   for (const int i : mesh.points.Indices()) {
     Point3d image = mesh.points[i];
-    if (!s1.IsOnSurface(image, onSurfaceEps)) continue;
+    if (!s1.IsOnSurface(image, boundaryEps)) continue;
     s2.ProjectPoint(image);
     std::pair<double, int> nearest(imageDistance, 0);
     grid.ForEachNear(image, imageDistance, [&](int j, const Point3d& p) {

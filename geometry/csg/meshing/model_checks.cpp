@@ -15,7 +15,6 @@ namespace kelmor {
 
 namespace {
 
-constexpr double boundaryEps = 1e-6;
 constexpr double sampleFacets = 3;
 // How far from a segment, in its lengths, a face is looked at. Well inside the face, and clear
 // of the surfaces that end it.

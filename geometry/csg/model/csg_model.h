@@ -27,8 +27,6 @@ class Identification;
 /// Every refusal is printed, and leaves the model as it was.
 class CsgModel {
 public:
-  /// Surfaces that agree within this are one and the same.
-  static constexpr double identicEps = 1e-6;
   /// Grows with every change to any model, so that a view can tell when to rebuild.
   static std::atomic<int> changeCount;
 
@@ -107,7 +105,7 @@ public:
 
   // Identical surfaces.
 
-  void FindIdenticSurfaces(double eps = identicEps);
+  void FindIdenticSurfaces(double eps = boundaryEps);
   /// The number of the first surface that is identical to this one, which stands for them all.
   int Representative(int surface) const;
   bool AreIdenticSurfaces(int surface1, int surface2) const;

@@ -13,7 +13,6 @@ namespace {
 using Triangle = TriangleApproximation::Triangle;
 
 constexpr double boxMargin = 1e-6;
-constexpr double boundaryEps = 1e-6;
 // A surface whose curvature times a triangle's size is below this cuts it along a straight line.
 constexpr double straightCutCurvature = 0.1;
 

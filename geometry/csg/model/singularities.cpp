@@ -15,7 +15,6 @@ namespace {
 
 constexpr double smallestBeta = 0.001;
 constexpr double onEdgeEps = 0.001;
-constexpr double atPointEps = 1e-6;
 
 bool IsOnAllBoundaries(std::span<const Solid* const> solids, const Point3d& p, double eps) {
   return std::all_of(solids.begin(), solids.end(), [&](const Solid* solid) {
@@ -71,7 +70,7 @@ SingularPoint::SingularPoint(double gradingExponent, const Solid& solid1, const 
 void SingularPoint::FindPoints(const Mesh& mesh) {
   points.Clear();
   for (const Point3d& p : mesh.points) {
-    if (!IsOnAllBoundaries(solids, p, atPointEps)) continue;
+    if (!IsOnAllBoundaries(solids, p, boundaryEps)) continue;
     points.Append(p);
     std::ostringstream line;
     line << "Point " << p << " is a singular point\n";

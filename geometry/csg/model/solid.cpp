@@ -13,8 +13,6 @@ namespace {
 
 using Kind = Solid::Kind;
 
-constexpr double boundaryEps = 1e-6;
-
 Location Complement(Location location) {
   if (location == Location::Boundary) return location;
   return location == Location::Inside ? Location::Outside : Location::Inside;

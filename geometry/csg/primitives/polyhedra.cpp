@@ -13,7 +13,6 @@ namespace {
 constexpr Vec3d rayDirection(0.123871, 0.15432, 0.43989);
 
 constexpr double directionStep = 0.001;
-constexpr double samePlaneEps = 1e-6;
 constexpr double openAreaFraction = 1e-9;
 
 }  // namespace
@@ -38,7 +37,7 @@ int Polyhedra::AddFace(int i1, int i2, int i3) {
 
   const Plain plane(points[i1], face.unitNormal);
   for (int i = SurfaceCount(); i >= 1 && face.planeNumber == 0; --i) {
-    if (plane.IsSameSurface(SurfaceAt(i), samePlaneEps) == RelativeOrientation::Same) {
+    if (plane.IsSameSurface(SurfaceAt(i), boundaryEps) == RelativeOrientation::Same) {
       face.planeNumber = i;
     }
   }

@@ -37,6 +37,11 @@ struct SurfaceTip {
   double slope = 0;  ///< The growth of the radius along the axis.
 };
 
+/// How far a point may lie from a surface and still be on it, in the units of the geometry. It
+/// decides which side of a solid's boundary a point is on, where edges and faces meet, and which
+/// surfaces are one and the same.
+inline constexpr double boundaryEps = 1e-6;
+
 /// The mesh size of a surface or solid for which none was asked.
 constexpr double unlimitedMeshSize = 1e10;
 
