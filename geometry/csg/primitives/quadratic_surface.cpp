@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <istream>
 #include <numbers>
 #include <ostream>
 
@@ -42,10 +41,6 @@ void QuadraticSurface::PrintCoefficients(std::ostream& out) const {
   out << " cxx = " << cxx << " cyy = " << cyy << " czz = " << czz << " cxy = " << cxy
       << " cxz = " << cxz << " cyz = " << cyz << " cx = " << cx << " cy = " << cy << " cz = " << cz
       << " c1 = " << c1 << '\n';
-}
-
-void QuadraticSurface::ReadCoefficients(std::istream& in) {
-  in >> cxx >> cyy >> czz >> cxy >> cxz >> cyz >> cx >> cy >> cz >> c1;
 }
 
 void QuadraticSurface::SetRadialTerm(double weight, const Point3d& centre, double constant) {

@@ -19,11 +19,10 @@ public:
   void ApproximateByTriangles(TriangleApproximation& result, const Box3d& box,
                               double facets) const override;
 
-  /// The ten coefficients, in the order that `ReadCoefficients` takes them.
+  /// The ten coefficients: cxx, cyy, czz, cxy, cxz, cyz, cx, cy, cz, c1.
   void Print(std::ostream& out) const override;
   /// The same, each with its name.
   void PrintCoefficients(std::ostream& out) const;
-  void ReadCoefficients(std::istream& in);
 
 protected:
   /// The piece of a cylinder or cone between two circles about its axis.
