@@ -30,6 +30,10 @@ Point3d CentreOf(const Array<Point3d>& points, std::span<const int> nodes) {
 
 bool IsPositive(double measure) { return measure > 0 && std::isfinite(measure); }
 
+// Below the flattest tetrahedra that no pass can mend, those across thin walls, which are a few
+// times fuller. With edges above half a unit, six decimals cannot turn those over.
+constexpr double flatVolumeRatio = 1e-6;
+
 bool AllNumbersExist(const Mesh& mesh) {
   const auto exist = [&](std::span<const int> nodes) {
     return std::all_of(nodes.begin(), nodes.end(), [&](int p) { return mesh.points.InRange(p); });
@@ -95,6 +99,16 @@ bool AllArePositive(const Mesh& mesh, const Array<AnyElement>& elements, Measure
     }
   }
   return hasElements || Reject("it has no elements");
+}
+
+bool NoneIsFlat(const Mesh& mesh) {
+  for (const int i : mesh.volumeElements.Indices()) {
+    const Element& element = mesh.volumeElements[i];
+    if (element.IsDeleted() || !IsFlatTet(mesh.points, element)) continue;
+    return Reject("tetrahedron ", i, " at ", CentreOf(mesh.points, element.Corners()),
+                  " is flat, with volume ", VolumeOf(mesh.points, element));
+  }
+  return true;
 }
 
 /// One side of a face (in the plane: of an edge), and the element that claims it.
@@ -220,6 +234,17 @@ bool HasPositiveVolume(const Array<Point3d>& points, const Element& element) {
 
 }  // namespace
 
+bool IsFlatTet(const Array<Point3d>& points, const Element& element) {
+  if (element.NumCorners() != 4) return false;
+  double longest = 0;
+  for (int i = 1; i <= 4; ++i) {
+    for (int j = i + 1; j <= 4; ++j) {
+      longest = std::max(longest, Dist(points[element.PNum(i)], points[element.PNum(j)]));
+    }
+  }
+  return element.CalcVolume(points) < flatVolumeRatio * longest * longest * longest;
+}
+
 int CountElementsSpoiledBy(const Array<Point3d>& moved, const Mesh& mesh) {
   int count = 0;
   for (const Element& element : mesh.volumeElements) {
@@ -240,7 +265,8 @@ bool VerifyMesh(const Mesh& mesh) {
     return AllArePositive(mesh, mesh.surfaceElements, AreaOf, "area") && EdgesMatch(mesh) &&
            NoneOverlap(mesh);
   }
-  return AllArePositive(mesh, mesh.volumeElements, VolumeOf, "volume") && FacesMatch(mesh);
+  return AllArePositive(mesh, mesh.volumeElements, VolumeOf, "volume") && NoneIsFlat(mesh) &&
+         FacesMatch(mesh);
 }
 
 }  // namespace kelmor

@@ -1,18 +1,52 @@
 #include "meshing/optimize/optimize_volume.h"
 
+#include <algorithm>
+
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "mesh/mesh.h"
 #include "mesh/meshing_parameters.h"
 #include "mesh/quality.h"
+#include "mesh/validity.h"
 #include "meshing/optimize/volume_optimizer.h"
 
 namespace kelmor {
 namespace {
 
 constexpr int fruitlessRoundLimit = 10;
+// Each round splits, swaps and smooths; one that removes no flat tetrahedron is seldom followed by
+// one that does.
+constexpr int flatRoundLimit = 3;
+
+int CountFlatTets(const Mesh& mesh) {
+  return static_cast<int>(std::ranges::count_if(mesh.volumeElements, [&](const Element& element) {
+    return !element.IsDeleted() && IsFlatTet(mesh.points, element);
+  }));
+}
 
 }  // namespace
+
+int RemoveFlatTets(Mesh& mesh) {
+  int flat = CountFlatTets(mesh);
+  int fewest = flat;
+  int fruitlessRounds = 0;
+  while (flat > 0 && fruitlessRounds < flatRoundLimit && !StopRequested()) {
+    PrintMessage(5, flat, " flat tets");
+    mesh.BuildSurfaceTables();
+    VolumeOptimizer optimizer(mesh);
+    // A flat tetrahedron is among the very bad ones, which the passes for legality look at alone.
+    for (const char letter : {'d', 's', 't'}) {
+      if (StopRequested()) break;
+      optimizer.RunPass(letter, VolumeGoal::Legality);
+    }
+    if (!StopRequested()) optimizer.RunPass('m', VolumeGoal::SilentQuality);
+    flat = CountFlatTets(mesh);
+    fruitlessRounds = flat < fewest ? 0 : fruitlessRounds + 1;
+    fewest = std::min(fewest, flat);
+  }
+  if (flat > 0) PrintWarning(flat, " flat tetrahedra could not be removed");
+  return flat;
+}
 
 void OptimizeVolume(const MeshingParameters& parameters, Mesh& mesh) {
   PrintMessage(1, "Volume Optimization");
@@ -26,6 +60,7 @@ void OptimizeVolume(const MeshingParameters& parameters, Mesh& mesh) {
     }
     MeshQuality3d(mesh);
   }
+  RemoveFlatTets(mesh);
 }
 
 void RemoveIllegalElements(Mesh& mesh) {
@@ -48,6 +83,7 @@ void RemoveIllegalElements(Mesh& mesh) {
     fewest = std::min(fewest, illegal);
   }
   PrintMessage(5, illegal, " illegal tets");
+  RemoveFlatTets(mesh);
 }
 
 }  // namespace kelmor

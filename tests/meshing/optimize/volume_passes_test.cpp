@@ -5,6 +5,7 @@
 
 #include "foundation/messages/job_status.h"
 #include "mesh/meshing_parameters.h"
+#include "mesh/validity.h"
 #include "meshing/optimize/element_badness.h"
 #include "meshing/optimize/optimize_volume.h"
 #include "meshing/optimize/volume_optimizer.h"
@@ -316,6 +317,75 @@ TEST_F(VolumePasses, RemovalOfIllegalTetsEndsWhenSomeMustStay) {
     mesh.volumeElements[1].pnum = {2, 1, 3, 4};
   RemoveIllegalElements(mesh);
   EXPECT_EQ(mesh.MarkIllegalElements(), 1);
+}
+
+/// A double pyramid over the square (0, 0)-(1, 1) whose fourth corner lies `lift` above its plane.
+/// The tetrahedron of the four square corners is flat, and each of its faces carries one of the
+/// pyramids' tetrahedra: all points lie on the surface, so no smoothing can help.
+Mesh DoublePyramidAroundAFlatTet(double lift) {
+  Mesh mesh;
+  mesh.AddFaceDescriptor({1, 1, 0, 0});
+  for (const Point3d& p : {Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(1, 1, 0),
+                           Point3d(0, 1, lift), Point3d(0.5, 0.5, 1), Point3d(0.5, 0.5, -1)}) {
+    mesh.AddPoint(p);
+  }
+  const auto addPositive = [&](int a, int b, int c, int d) {
+    if (TetVolume(mesh.points[a], mesh.points[b], mesh.points[c], mesh.points[d]) < 0)
+      std::swap(a, b);
+    AddTet(mesh, a, b, c, d);
+  };
+  addPositive(1, 2, 3, 4);
+  for (const auto& [a, b, c] : {std::array{1, 2, 3}, {1, 3, 4}, {1, 2, 4}, {2, 3, 4}}) {
+    const Point3d& p = mesh.points[a];
+    Vec3d outward = Cross(mesh.points[b] - p, mesh.points[c] - p);
+    if (outward * (mesh.points[10 - a - b - c] - p) > 0) outward *= -1;
+    addPositive(a, b, c, outward.z > 0 ? 5 : 6);
+  }
+  for (int k = 1; k <= 4; ++k) {
+    AddFace(mesh, k, k % 4 + 1, 5);
+    AddFace(mesh, k % 4 + 1, k, 6);
+  }
+  return mesh;
+}
+
+bool HasFlatTet(const Mesh& mesh) {
+  return std::ranges::any_of(mesh.volumeElements,
+                             [&](const Element& tet) { return IsFlatTet(mesh.points, tet); });
+}
+
+TEST_F(VolumePasses, OptimisationLeavesNoFlatTetEvenWhenItsPassesWould) {
+  Mesh mesh = DoublePyramidAroundAFlatTet(1e-9);
+  ASSERT_THAT(mesh, IsValidVolumeMesh());
+  ASSERT_TRUE(HasFlatTet(mesh));
+  EXPECT_FALSE(VerifyMesh(mesh));
+  EXPECT_NE(output.Text().find("is flat"), std::string::npos);
+
+  MeshingParameters parameters;
+  parameters.optstring3d = "m";
+  OptimizeVolume(parameters, mesh);
+  EXPECT_FALSE(HasFlatTet(mesh));
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+  EXPECT_NEAR(Volume(mesh), 2.0 / 3, 1e-8);
+  EXPECT_TRUE(VerifyMesh(mesh));
+}
+
+TEST_F(VolumePasses, AFlatTetThatNothingCanRemoveIsReported) {
+  Mesh mesh = TetSurface();
+  mesh.points[4] = {0, 0, 1e-8};
+  AddTet(mesh, 1, 2, 3, 4);
+  if (mesh.volumeElements[1].CalcVolume(mesh.points) < 0)
+    mesh.volumeElements[1].pnum = {2, 1, 3, 4};
+  EXPECT_EQ(RemoveFlatTets(mesh), 1);
+  EXPECT_NE(output.Text().find("flat tetrahedra could not be removed"), std::string::npos);
+  EXPECT_FALSE(VerifyMesh(mesh));
+}
+
+TEST_F(VolumePasses, AMeshWithoutFlatTetsIsLeftAsItIs) {
+  const Mesh start = Shaken(BoxVolumeMesh(3), 2);
+  Mesh mesh = start;
+  EXPECT_EQ(RemoveFlatTets(mesh), 0);
+  EXPECT_EQ(mesh.points, start.points);
+  EXPECT_EQ(Badness(mesh), Badness(start));
 }
 
 TEST_F(VolumePasses, AStopLeavesTheMeshAsItIs) {
