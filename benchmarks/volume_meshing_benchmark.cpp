@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/common.h"
+#include "geometry/csg/generate_mesh_csg.h"
+#include "geometry/csg/language/geometry_parser.h"
+#include "geometry/csg/model/csg_model.h"
+#include "mesh/mesh_slot.h"
 #include "mesh/meshing_parameters.h"
 #include "meshing/optimize/optimize_volume.h"
 #include "meshing/optimize/volume_optimizer.h"
@@ -88,6 +92,43 @@ BENCHMARK_CAPTURE(Volume, SwapEdges, FillWithDelaunay, Pass<'s'>)->Apply(Sizes);
 BENCHMARK_CAPTURE(Volume, SwapFaces, FillWithDelaunay, Pass<'t'>)->Apply(Sizes);
 BENCHMARK_CAPTURE(Volume, Optimise, FillWithDelaunay, Optimise)->Apply(Sizes);
 BENCHMARK_CAPTURE(Volume, Whole, Nothing, FillAndOptimise)->Apply(Sizes);
+
+/// A unit cube with a thin bore along its axis, whose faces are sixty times smaller than those of
+/// the cube: the front's large faces then have thousands of small ones nearby. The argument says
+/// whether Delaunay meshing fills most of it first.
+void GradedBody(benchmark::State& state) {
+  const ScratchDirectory directory;
+  const CapturedOutput quiet;
+  messageLevel = 0;
+  showDots = false;
+  meshingParameters = WindowDefaults();
+  CsgModel model;
+  if (ParseGeometry("algebraic3d solid cube = orthobrick(0, 0, 0; 1, 1, 1) -maxh=0.3;"
+                    "solid bore = cylinder(0.5, 0.5, 0; 0.5, 0.5, 1; 0.02) -maxh=0.005;"
+                    "solid body = cube and not bore; tlo body;",
+                    model) != ParseResult::Accepted) {
+    return state.SkipWithError("bad geometry");
+  }
+  MeshSlot slot;
+  if (GenerateMeshCsg(model, slot, MeshingStep::AnalyseGeometry, MeshingStep::OptimizeSurface) !=
+      MeshingOutcome::Done) {
+    return state.SkipWithError("the surface was not meshed");
+  }
+
+  meshingParameters.delaunay = state.range(0) != 0;
+  int tets = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Mesh mesh = *slot.Get();
+    state.ResumeTiming();
+    if (MeshVolume(meshingParameters, mesh) != VolumeResult::Done) {
+      return state.SkipWithError("the body was not filled");
+    }
+    tets = mesh.volumeElements.Size();
+  }
+  CountTets(state, tets);
+}
+BENCHMARK(GradedBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelmor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "foundation/geometry/box3d.h"
@@ -38,6 +39,12 @@ private:
   std::vector<std::vector<int>> cells;
   /// The cells that are not empty, so that a refill costs what the front has, not what it had.
   std::vector<int> occupiedCells;
+  /// Per column of cells along z, numbered i * ny + j: the range of its cells that may hold faces.
+  struct OccupiedRange {
+    int first = std::numeric_limits<int>::max();
+    int last = -1;
+  };
+  std::vector<OccupiedRange> columns;
 
   /// Per face number: the last query that reported it.
   std::vector<int> lastQuery;

@@ -108,6 +108,21 @@ bool RuleApplication3d::IsNearEdge(int a, int b) const {
   return false;
 }
 
+void RuleApplication3d::NearEdgeNeighbours(int point, std::vector<int>& neighbours) const {
+  neighbours.clear();
+  for (const int faceNr : NearFacesAt(point)) {
+    const SurfaceElement& face = patch->faces[faceNr];
+    int previous = face.PNum(face.np);
+    for (const int next : face.Points()) {
+      if (next == point) neighbours.push_back(previous);
+      if (previous == point) neighbours.push_back(next);
+      previous = next;
+    }
+  }
+  std::sort(neighbours.begin(), neighbours.end());
+  neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+}
+
 bool RuleApplication3d::IsPair(int a, int b) const {
   const std::vector<IndexPair>& pairs = patch->pairs;
   return std::find(pairs.begin(), pairs.end(), IndexPair(a, b).Sorted()) != pairs.end();
@@ -141,6 +156,7 @@ void RuleApplication3d::TryRule(int nr) {
   pointMap.Assign(rule->points.Size(), 0);
   pointUsed.Assign(rule->points.Size(), 0);
   faceMap.Assign(rule->faces.Size(), 0);
+  neighbourCandidates.resize(rule->points.size() + 1);
   MapFace(1, 1, trial->rotation);
   MapFaces(2);
   UnmapFace(1);
@@ -218,17 +234,30 @@ void RuleApplication3d::MapPoints(int refPoint) {
     Evaluate();
     return;
   }
-  for (const int localPoint : patch->points.Indices()) {
+  const auto tryPoint = [&](int localPoint) {
     if (localPNearness[localPoint] > rule->pnearness[refPoint] || !trial->allowPoint[localPoint] ||
         !PointFits(refPoint, localPoint)) {
-      continue;
+      return;
     }
     pointMap[refPoint] = localPoint;
     refPointOf[localPoint] = refPoint;
     MapPoints(refPoint + 1);
     refPointOf[localPoint] = 0;
     pointMap[refPoint] = 0;
+  };
+
+  // A point that must have an edge to a point already mapped can only be one of its neighbours.
+  // Every other point would be refused with the complete mapping, so the neighbours, in the same
+  // ascending order, give the same result without a look at the whole patch.
+  for (const IndexPair& edge : rule->edges) {
+    const int other = edge.i1 == refPoint ? edge.i2 : edge.i2 == refPoint ? edge.i1 : 0;
+    if (other == 0 || pointMap[other] == 0) continue;
+    std::vector<int>& candidates = neighbourCandidates[refPoint];
+    NearEdgeNeighbours(pointMap[other], candidates);
+    for (const int localPoint : candidates) tryPoint(localPoint);
+    return;
   }
+  for (const int localPoint : patch->points.Indices()) tryPoint(localPoint);
 }
 
 }  // namespace kelmor

@@ -67,6 +67,8 @@ private:
   void ComputeNearness();
   std::span<const int> NearFacesAt(int point) const;
   bool IsNearEdge(int a, int b) const;
+  /// The points that share an edge of a near face with the point, in ascending order.
+  void NearEdgeNeighbours(int point, std::vector<int>& neighbours) const;
   bool IsPair(int a, int b) const;
 
   void TryRule(int nr);
@@ -138,6 +140,8 @@ private:
   Array<int> pointMap;    ///< Per rule point: its local point, or 0.
   Array<int> pointUsed;   ///< Per rule point: the number of mapped faces that have it.
   Array<int> refPointOf;  ///< Per local point: the inverse of `pointMap`.
+  /// Per rule point: the local points that `MapPoints` tries for it.
+  std::vector<std::vector<int>> neighbourCandidates;
   /// Per reference face: its local face. Per new face: the local face that it closes, or 0.
   Array<int> faceMap;
   Array<std::uint8_t> faceUsed;  ///< Per local face: whether a reference face is mapped to it.
