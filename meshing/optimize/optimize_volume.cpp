@@ -28,6 +28,7 @@ int CountFlatTets(const Mesh& mesh) {
 
 int RemoveFlatTets(Mesh& mesh) {
   int flat = CountFlatTets(mesh);
+  if (flat > 0) PrintMessage(2, "Remove ", flat, " flat tets");
   int fewest = flat;
   int fruitlessRounds = 0;
   while (flat > 0 && fruitlessRounds < flatRoundLimit && !StopRequested()) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "meshing/volume/inner_point.h"
+#include "tests/support/random_geometry.h"
 
 namespace kelmor {
 namespace {
@@ -10,9 +11,10 @@ namespace {
 using testing::ElementsAre;
 using testing::IsSupersetOf;
 
-/// Adds the corner of a cube as four faces; a negative size turns it into a void.
-void AddTet(Adfront3& front, const Point3d& corner, double size) {
-  const int a = front.AddPoint(corner, 0);
+/// Adds the corner of a cube as four faces; a negative size turns it into a void. The corner may be
+/// a point of the front.
+void AddTet(Adfront3& front, const Point3d& corner, double size, int cornerNr = 0) {
+  const int a = cornerNr != 0 ? cornerNr : front.AddPoint(corner, 0);
   const int b = front.AddPoint(corner + Vec3d(size, 0, 0), 0);
   const int c = front.AddPoint(corner + Vec3d(0, size, 0), 0);
   const int d = front.AddPoint(corner + Vec3d(0, 0, size), 0);
@@ -87,6 +89,51 @@ TEST(Adfront3, TheGridFindsLargeAndLateFacesOfASparseFront) {
   EXPECT_THAT(patch.faces[1].Points(), ElementsAre(1, 2, 3));
   EXPECT_THAT(patch.frontFaceNr, IsSupersetOf({1, 3, 4, front.FaceCount()}));
   EXPECT_LE(patch.faces.Size(), 6);
+}
+
+/// The faces that `GetLocals` must find, by a look at every face.
+std::vector<int> FacesWithin(const Adfront3& front, int base, double xh, double rNear) {
+  const Point3d& p0 = front.GetPoint(front.GetFace(base).PNum(1));
+  std::vector<int> found;
+  for (const int faceNr : IndexRange(1, front.FaceRecordCount())) {
+    if (!front.IsValidFace(faceNr)) continue;
+    const SurfaceElement& face = front.GetFace(faceNr);
+    const Point3d centroid = Center(front.GetPoint(face.PNum(1)), front.GetPoint(face.PNum(2)),
+                                    front.GetPoint(face.PNum(3)));
+    Point3d nearest = p0;
+    nearest.SetToMax(front.GetFaceBoundingBox(faceNr).PMin());
+    nearest.SetToMin(front.GetFaceBoundingBox(faceNr).PMax());
+    if (Dist(centroid, p0) <= rNear || Dist(nearest, p0) <= xh) found.push_back(faceNr);
+  }
+  return found;
+}
+
+// Small faces make small cells, which large faces that come later span by the hundred; the grid
+// must find them all the same, and those in columns that were empty when it was filled.
+TEST(Adfront3, TheGridFindsWhatALookAtEveryFaceFinds) {
+  Adfront3 front;
+  RandomGeometry random(3);
+  AddTet(front, {0, 0, 0}, -0.01);  // A void, so that all faces are of one component.
+  for (int i = 0; i < 200; i++) AddTet(front, random.Point(0, 0.2) + Vec3d(0.4, 0.4, 0), 0.01);
+  for (int i = 0; i < 10; i++) AddTet(front, random.Point(0, 0.2) + Vec3d(0, 0, 1), -0.01);
+  front.RebuildTables();
+  // Late faces belong to the component of the point that they start from.
+  const auto addLateTet = [&](double size) {
+    const int corner = random.Integer(1, 4 * 211);
+    AddTet(front, front.GetPoint(corner), size, corner);
+  };
+  for (int i = 0; i < 20; i++) addLateTet(random.Real(-0.5, 0.5));
+  for (int i = 0; i < 30; i++) addLateTet(0.003);
+
+  FrontPatch patch;
+  for (int base = 1; base <= front.FaceRecordCount(); base += 37) {
+    for (const double xh : {0.05, 0.3}) {
+      front.GetLocals(base, float(xh), float(xh / 2), patch);
+      std::vector<int> got(patch.frontFaceNr.begin(), patch.frontFaceNr.end());
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, FacesWithin(front, base, float(xh), float(xh / 2))) << base << ' ' << xh;
+    }
+  }
 }
 
 TEST(InnerPoint, IsTheDeepestPointOfACavityThatIsNotFlat) {
