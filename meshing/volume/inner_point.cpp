@@ -31,9 +31,13 @@ std::optional<Point3d> EquidistantPoint(const FacePlane& a, const FacePlane& b, 
                  det);
 }
 
-/// The largest signed distance of p from the planes, or some value of at least `bound`.
-double LargestValue(const std::vector<FacePlane>& planes, const Point3d& p, double bound) {
-  double largest = planes.front().Value(p);
+/// The largest signed distance of p from the planes, or some value of at least `bound`. The search
+/// starts at `first`, one of the planes that p is equally far from: most such points are no deeper
+/// than the bound, and that one plane shows it.
+double LargestValue(const std::vector<FacePlane>& planes, const FacePlane& first, const Point3d& p,
+                    double bound) {
+  double largest = first.Value(p);
+  if (largest >= bound) return largest;
   for (const FacePlane& plane : planes) {
     largest = std::max(largest, plane.Value(p));
     if (largest >= bound) break;
@@ -68,7 +72,7 @@ std::optional<Point3d> ComputeInnerPoint(const Array<Point3d>& points,
         for (auto l = k + 1; l != planes.end(); ++l) {
           const std::optional<Point3d> p = EquidistantPoint(*i, *j, *k, *l);
           if (!p) continue;
-          const double value = LargestValue(planes, *p, best);
+          const double value = LargestValue(planes, *i, *p, best);
           if (value < best) {
             best = value;
             deepest = p;
