@@ -230,6 +230,11 @@ public:
   [[nodiscard]] BoundaryConsistency CheckConsistentBoundary() const;
   /// Reports the surface elements that intersect another, and sets `overlapFlag` on just those.
   BoundaryOverlap CheckOverlappingBoundary();
+  /// A place where the surface passes through itself: where two elements cross, where two overlap
+  /// in a plane on a side that both take for the inside of a domain, or a corner of one connected
+  /// piece that lies inside another piece that the piece also reaches out of. Elements that only
+  /// touch do not cross.
+  std::optional<Point3d> FindSurfaceCrossing() const;
   /// Reports the inverted tetrahedra and sets `flags.bad` on just those; returns their number.
   int CheckVolumeMesh();
   /// Sets `flags.bad` on just the tetrahedra that are inverted, illegal or have an angle above
@@ -281,6 +286,9 @@ public:
   /// The step that was stopped or has failed on this mesh. What it left may look whole, with a
   /// body or a face missing, so no later step may build on it.
   std::optional<MeshingStep> unfinishedStep;
+  /// Whether the surface was read from a file. A surface that the program did not make may pass
+  /// through itself, so the volume mesher checks it before it fills it.
+  bool surfaceFromFile = false;
 
   // ---- Derived data, as of the last call that built it ----
 

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <ostream>
+#include <vector>
 
 #include "foundation/geometry/intersection.h"
 #include "foundation/messages/job_status.h"
@@ -33,6 +35,161 @@ void ReportOverlap(const Mesh& mesh, int first, int second) {
     for (const Point3d& p : FirstTriangle(mesh, mesh.surfaceElements[i])) out << p << "   ";
     out << '\n';
   }
+}
+
+/// Calls `visit(i, j)`, in both orders, for the live surface elements whose boxes come close,
+/// until it answers true.
+template <typename Visit>
+void ForEachNearPair(const Mesh& mesh, const Visit& visit) {
+  BoxSearchTree tree(mesh.GetBox());
+  for (const int i : mesh.surfaceElements.Indices()) {
+    if (mesh.surfaceElements[i].IsDeleted()) continue;
+    const Box3d box = BoxOfNodes(mesh.surfaceElements[i], mesh.points);
+    const Vec3d margin = overlapBoxMargin * (box.PMax() - box.PMin());
+    tree.Insert(Box3d(box.PMin() - margin, box.PMax() + margin), i);
+  }
+
+  Array<int> near;
+  for (const int i : mesh.surfaceElements.Indices()) {
+    JobPause::Offer();  // no early end: half a search would pass for "no overlap"
+    const SurfaceElement& element = mesh.surfaceElements[i];
+    if (element.IsDeleted()) continue;
+    tree.GetIntersecting(BoxOfNodes(element, mesh.points), near);
+    for (const int j : near) {
+      if (visit(i, j)) return;
+    }
+  }
+}
+
+/// The triangles that make up a surface element: a quadrilateral is cut at its first corner.
+std::vector<TriangleCorners> Triangles(const Mesh& mesh, const SurfaceElement& element) {
+  std::vector<TriangleCorners> triangles{FirstTriangle(mesh, element)};
+  if (element.NumCorners() == 4) {
+    triangles.push_back(
+        {mesh.points[element.PNum(1)], mesh.points[element.PNum(3)], mesh.points[element.PNum(4)]});
+  }
+  return triangles;
+}
+
+/// Whether two surface elements, were they to lie in one plane, would take the same side of it for
+/// the inside of a domain. Two bodies that touch face to face take opposite sides.
+bool ClaimTheSameSide(const Mesh& mesh, int first, int second) {
+  const auto sides = [&](int i) {
+    const SurfaceElement& element = mesh.surfaceElements[i];
+    const bool hasFace = mesh.faceDescriptors.InRange(element.index);
+    const FaceDescriptor face = hasFace ? mesh.faceDescriptors[element.index] : FaceDescriptor();
+    const TriangleCorners t = FirstTriangle(mesh, element);
+    return std::pair{Cross(t[1] - t[0], t[2] - t[0]), std::array{face.domin, face.domout}};
+  };
+  const auto [normal, domains] = sides(first);
+  auto [otherNormal, otherDomains] = sides(second);
+  if (normal * otherNormal < 0) std::swap(otherDomains[0], otherDomains[1]);
+  return (domains[0] != 0 && otherDomains[0] != 0) || (domains[1] != 0 && otherDomains[1] != 0);
+}
+
+/// For each point, a number that the points of one connected piece of the surface share; 0 for a
+/// point of no surface element.
+Array<int> ShellOfPoint(const Mesh& mesh) {
+  Array<int> parent;
+  parent.Assign(mesh.points.Size(), 0);
+  const auto root = [&](int p) {
+    while (parent[p] != p) p = parent[p] = parent[parent[p]];
+    return p;
+  };
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    if (element.IsDeleted()) continue;
+    for (const int p : element.Corners()) {
+      if (parent[p] == 0) parent[p] = p;
+    }
+    for (const int p : element.Corners()) {
+      const int a = root(p);
+      const int b = root(element.PNum(1));
+      parent[std::max(a, b)] = std::min(a, b);
+    }
+  }
+  for (const int p : parent.Indices()) {
+    if (parent[p] != 0) parent[p] = root(p);
+  }
+  return parent;
+}
+
+/// Where the surfaces of two bodies cross along edges and corners of both, no two elements pass
+/// through each other, yet a corner of one body lies inside the other and another corner outside.
+/// Corners on the other body's surface count as neither.
+std::optional<Point3d> ShellThroughShell(const Mesh& mesh) {
+  const Array<int> shellOf = ShellOfPoint(mesh);
+  struct Piece {
+    TriangleCorners corners;
+    int shell = 0;
+  };
+  std::vector<Piece> pieces;
+  std::map<int, Box3d> shellBoxes;  // widened a little, once they are complete
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    if (element.IsDeleted()) continue;
+    const int shell = shellOf[element.PNum(1)];
+    for (const TriangleCorners& t : Triangles(mesh, element)) pieces.push_back({t, shell});
+    Box3d& box = shellBoxes.try_emplace(shell, Box3d::Empty()).first->second;
+    for (const int p : element.Corners()) box.AddPoint(mesh.points[p]);
+  }
+  if (shellBoxes.size() < 2) return std::nullopt;
+
+  const Box3d all = mesh.GetBox();
+  const double size = all.Diameter();
+  const double onSurface = 1e-10 * size;
+  for (auto& [shell, box] : shellBoxes) box.Increase(onSurface);
+  BoxSearchTree tree(all);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    Box3d box = Box3d::Empty();
+    for (const Point3d& p : pieces[k].corners) box.AddPoint(p);
+    box.Increase(onSurface);
+    tree.Insert(box, int(k) + 1);
+  }
+  // Oblique to every plane that a grid of cells has, so that the ray meets no edge there.
+  const Vec3d ray = 2 * size * Vec3d(1, 0.01234567, 0.02345679).Normalized();
+
+  // For each pair of shells (one, other): a corner of `one` inside `other`, and whether some other
+  // corner lies outside.
+  std::map<std::pair<int, int>, std::pair<std::optional<Point3d>, bool>> seen;
+  Array<int> near;
+  for (const int point : shellOf.Indices()) {
+    const int shell = shellOf[point];
+    if (shell == 0) continue;
+    const Point3d& p = mesh.points[point];
+    std::map<int, int> crossings;  // of the ray with each shell whose box holds p
+    for (const auto& [other, box] : shellBoxes) {
+      if (other != shell && box.Contains(p)) crossings[other] = 0;
+    }
+    if (crossings.empty()) continue;
+
+    Box3d around(p, p);
+    around.Increase(onSurface);
+    tree.GetIntersecting(around, near);
+    for (const int k : near) {
+      const TriangleCorners& t = pieces[k - 1].corners;
+      const Vec3d normal = onSurface * Cross(t[1] - t[0], t[2] - t[0]).Normalized();
+      if (IntersectTriangleLine(t, p - normal, p + normal)) crossings.erase(pieces[k - 1].shell);
+    }
+    tree.GetIntersecting(Box3d(p, p + ray), near);
+    for (const int k : near) {
+      const auto counted = crossings.find(pieces[k - 1].shell);
+      if (counted != crossings.end())
+        counted->second += IntersectTriangleLine(pieces[k - 1].corners, p, p + ray);
+    }
+    for (const auto& [other, count] : crossings) {
+      const auto [entry, isNew] = seen.try_emplace({shell, other});
+      auto& [inside, outside] = entry->second;
+      // A corner outside the other shell's box is outside that shell.
+      const Box3d& within = shellBoxes[other];
+      if (isNew) {
+        outside = !within.Contains(shellBoxes[shell].PMin()) ||
+                  !within.Contains(shellBoxes[shell].PMax());
+      }
+      if (count % 2 == 1 && !inside) inside = p;
+      if (count % 2 == 0) outside = true;
+      if (inside && outside) return inside;
+    }
+  }
+  return std::nullopt;
 }
 
 /// The smallest and largest of some angles, in degrees.
@@ -111,31 +268,35 @@ BoundaryConsistency Mesh::CheckConsistentBoundary() const {
 }
 
 BoundaryOverlap Mesh::CheckOverlappingBoundary() {
-  BoxSearchTree tree(GetBox());
-  for (const int i : surfaceElements.Indices()) {
-    surfaceElements[i].overlapFlag = false;
-    if (surfaceElements[i].IsDeleted()) continue;
-    const Box3d box = BoxOfNodes(surfaceElements[i], points);
-    const Vec3d margin = overlapBoxMargin * (box.PMax() - box.PMin());
-    tree.Insert(Box3d(box.PMin() - margin, box.PMax() + margin), i);
-  }
-
+  for (SurfaceElement& element : surfaceElements) element.overlapFlag = false;
   BoundaryOverlap result = BoundaryOverlap::None;
-  Array<int> near;
-  for (const int i : surfaceElements.Indices()) {
-    JobPause::Offer();  // no early end: half a search would pass for "no overlap"
-    SurfaceElement& element = surfaceElements[i];
-    if (element.IsDeleted()) continue;
-    const TriangleCorners triangle = FirstTriangle(*this, element);
-    tree.GetIntersecting(BoxOfNodes(element, points), near);
-    for (const int j : near) {
-      if (!IntersectTriangleTriangle(triangle, FirstTriangle(*this, surfaceElements[j]))) continue;
-      result = BoundaryOverlap::Found;
-      element.overlapFlag = surfaceElements[j].overlapFlag = true;
-      ReportOverlap(*this, i, j);
+  ForEachNearPair(*this, [&](int i, int j) {
+    if (!IntersectTriangleTriangle(FirstTriangle(*this, surfaceElements[i]),
+                                   FirstTriangle(*this, surfaceElements[j]))) {
+      return false;
     }
-  }
+    result = BoundaryOverlap::Found;
+    surfaceElements[i].overlapFlag = surfaceElements[j].overlapFlag = true;
+    ReportOverlap(*this, i, j);
+    return false;
+  });
   return result;
+}
+
+std::optional<Point3d> Mesh::FindSurfaceCrossing() const {
+  std::optional<Point3d> crossing;
+  ForEachNearPair(*this, [&](int i, int j) {
+    if (j <= i) return false;  // each pair is met twice, and an element meets itself
+    for (const TriangleCorners& a : Triangles(*this, surfaceElements[i])) {
+      for (const TriangleCorners& b : Triangles(*this, surfaceElements[j])) {
+        crossing = CrossingPoint(a, b);
+        if (!crossing && ClaimTheSameSide(*this, i, j)) crossing = OverlapInPlane(a, b);
+        if (crossing) return true;
+      }
+    }
+    return false;
+  });
+  return crossing ? crossing : ShellThroughShell(*this);
 }
 
 int Mesh::CheckVolumeMesh() {

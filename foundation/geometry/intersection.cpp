@@ -1,6 +1,8 @@
 #include "foundation/geometry/intersection.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "foundation/geometry/small_solvers.h"
 #include "foundation/messages/messages.h"
@@ -61,6 +63,75 @@ bool IntersectApart(const TetCorners& tet, const TriangleCorners& triangle, doub
     if (CrossingEdge(triangle, Face(tet, i)) >= 0) return true;
   }
   return false;
+}
+
+// Relative to the longest edge of two triangles: a corner so close to a plane lies in it.
+constexpr double inPlaneDistance = 1e-10;
+// Relative to the square of that edge: a smaller overlap of two triangles in a plane is a sliver.
+constexpr double sliverArea = 1e-9;
+
+double LongestEdge(const TriangleCorners& a, const TriangleCorners& b) {
+  double longest = 0;
+  for (const TriangleCorners* t : {&a, &b}) {
+    for (int i = 0; i < 3; ++i) longest = std::max(longest, Dist((*t)[i], (*t)[(i + 1) % 3]));
+  }
+  return longest;
+}
+
+/// The distances of the corners of `t` above the plane of `p`: -1 below, 0 in it, 1 above.
+std::array<int, 3> Sides(const TriangleCorners& t, const TriangleCorners& p, double tolerance,
+                         std::array<double, 3>& heights) {
+  const Vec3d normal = Cross(p[1] - p[0], p[2] - p[0]).Normalized();
+  std::array<int, 3> sides{};
+  for (int i = 0; i < 3; ++i) {
+    heights[i] = normal * (t[i] - p[0]);
+    sides[i] = heights[i] > tolerance ? 1 : heights[i] < -tolerance ? -1 : 0;
+  }
+  return sides;
+}
+
+/// The ends of the segment in which `t` meets the plane of `p`, when some corner of `t` lies above
+/// that plane and some below. All of the segment but its ends is then inside `t`.
+std::optional<std::array<Point3d, 2>> Chord(const TriangleCorners& t, const TriangleCorners& p,
+                                            double tolerance) {
+  std::array<double, 3> heights{};
+  const std::array<int, 3> sides = Sides(t, p, tolerance, heights);
+  if (std::ranges::find(sides, 1) == sides.end() || std::ranges::find(sides, -1) == sides.end()) {
+    return std::nullopt;
+  }
+  std::array<Point3d, 2> ends;
+  int count = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    if (sides[i] == 0) ends[count++] = t[i];
+    if (sides[i] * sides[j] < 0) {
+      ends[count++] = t[i] + heights[i] / (heights[i] - heights[j]) * (t[j] - t[i]);
+    }
+  }
+  return ends;
+}
+
+bool InPlane(const TriangleCorners& t, const TriangleCorners& p, double tolerance) {
+  std::array<double, 3> heights{};
+  const std::array<int, 3> sides = Sides(t, p, tolerance, heights);
+  return std::ranges::all_of(sides, [](int side) { return side == 0; });
+}
+
+/// Keeps the part of a convex polygon on the left of the edge from `from` to `to`, seen from the
+/// side that `normal` points to.
+std::vector<Point3d> ClipLeftOf(const std::vector<Point3d>& polygon, const Point3d& from,
+                                const Point3d& to, const Vec3d& normal) {
+  const Vec3d inward = Cross(normal, to - from);
+  std::vector<Point3d> kept;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Point3d& p = polygon[i];
+    const Point3d& q = polygon[(i + 1) % polygon.size()];
+    const double hp = inward * (p - from);
+    const double hq = inward * (q - from);
+    if (hp >= 0) kept.push_back(p);
+    if ((hp < 0) != (hq < 0)) kept.push_back(p + hp / (hp - hq) * (q - p));
+  }
+  return kept;
 }
 
 /// Whether `v` points strictly into the cone of three edges.
@@ -187,6 +258,49 @@ bool IntersectTriangleTriangle(const TriangleCorners& a, const TriangleCorners& 
     }
   }
   return TraceCrossingEdge("int1", b, a) || TraceCrossingEdge("int2", a, b);
+}
+
+std::optional<Point3d> CrossingPoint(const TriangleCorners& a, const TriangleCorners& b) {
+  const double tolerance = inPlaneDistance * LongestEdge(a, b);
+  const auto chordA = Chord(a, b, tolerance);
+  const auto chordB = chordA ? Chord(b, a, tolerance) : std::nullopt;
+  if (!chordB) return std::nullopt;
+
+  // Both chords lie on the line where the planes meet; the triangles cross where they overlap.
+  const Vec3d along = Cross(Cross(a[1] - a[0], a[2] - a[0]).Normalized(),
+                            Cross(b[1] - b[0], b[2] - b[0]).Normalized())
+                          .Normalized();
+  const auto sorted = [&](const std::array<Point3d, 2>& chord) {
+    return along * (chord[0] - chord[1]) <= 0 ? chord : std::array{chord[1], chord[0]};
+  };
+  const std::array<Point3d, 2> ca = sorted(*chordA);
+  const std::array<Point3d, 2> cb = sorted(*chordB);
+  const auto at = [&](const Point3d& p) { return along * Vec3d(p); };
+  const Point3d& low = at(ca[0]) > at(cb[0]) ? ca[0] : cb[0];
+  const Point3d& high = at(ca[1]) < at(cb[1]) ? ca[1] : cb[1];
+  if (at(high) - at(low) <= tolerance) return std::nullopt;
+  return Center(low, high);
+}
+
+std::optional<Point3d> OverlapInPlane(const TriangleCorners& a, const TriangleCorners& b) {
+  const double longest = LongestEdge(a, b);
+  const double tolerance = inPlaneDistance * longest;
+  if (!InPlane(a, b, tolerance) || !InPlane(b, a, tolerance)) return std::nullopt;
+
+  const Vec3d normal = Cross(b[1] - b[0], b[2] - b[0]);
+  std::vector<Point3d> overlap(a.begin(), a.end());
+  for (int i = 0; i < 3 && !overlap.empty(); ++i) {
+    overlap = ClipLeftOf(overlap, b[i], b[(i + 1) % 3], normal);
+  }
+  if (overlap.size() < 3) return std::nullopt;
+  Vec3d twiceArea;
+  Vec3d sum;
+  for (std::size_t i = 0; i < overlap.size(); ++i) {
+    twiceArea += Cross(overlap[i] - overlap[0], overlap[(i + 1) % overlap.size()] - overlap[0]);
+    sum += overlap[i] - overlap[0];
+  }
+  if (twiceArea.Length() <= 2 * sliverArea * longest * longest) return std::nullopt;
+  return overlap[0] + sum / double(overlap.size());
 }
 
 }  // namespace kelmor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "foundation/geometry/vec3d.h"
 
@@ -29,5 +30,14 @@ bool IntersectTetTriangle(const TetCorners& tet, const TriangleCorners& triangle
 /// Whether an edge of one triangle crosses the other; that edge is traced to the debug stream.
 /// Triangles with a common vertex are neighbours and never intersect.
 bool IntersectTriangleTriangle(const TriangleCorners& a, const TriangleCorners& b);
+
+/// A point where the triangles pass through each other: on a segment that is inside both. Triangles
+/// that only touch, in a corner, along an edge or an edge's end, or lie in one plane, never cross.
+/// Corners count as in a plane when they are closer to it than 1e-10 of the longest edge.
+std::optional<Point3d> CrossingPoint(const TriangleCorners& a, const TriangleCorners& b);
+
+/// A point inside both triangles when they lie in one plane and their insides overlap by more than
+/// a sliver; nothing otherwise.
+std::optional<Point3d> OverlapInPlane(const TriangleCorners& a, const TriangleCorners& b);
 
 }  // namespace kelmor

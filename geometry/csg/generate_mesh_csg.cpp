@@ -272,6 +272,7 @@ private:
   }
 
   void ReportVolumeFailure(VolumeResult result) const {
+    if (result == VolumeResult::CrossingSurface) return;  // the place is already named
     if (result == VolumeResult::InconsistentSurface || mesh->openElements.Empty()) {
       PrintError("Volume meshing failed: the surface of a subdomain is not closed");
       return;

@@ -169,13 +169,17 @@ bool ReadUserFile(Mesh& mesh, const std::string& filename) {
   const Format* const format = BeginImport(filename);
   if (format == nullptr) return false;
   std::optional<TextReader> in = TextReader::Open(filename);
-  return in && format->read(*in, mesh);
+  if (!in || !format->read(*in, mesh)) return false;
+  mesh.surfaceFromFile = true;
+  return true;
 }
 
 bool ReadUserText(Mesh& mesh, std::string_view text, const std::string& name) {
   const Format* const format = BeginImport(name);
   TextReader in(name, std::string(text));
-  return format != nullptr && format->read(in, mesh);
+  if (format == nullptr || !format->read(in, mesh)) return false;
+  mesh.surfaceFromFile = true;
+  return true;
 }
 
 }  // namespace kelmor

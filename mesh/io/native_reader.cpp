@@ -148,12 +148,16 @@ private:
 
 bool Mesh::Load(const std::string& filename) {
   std::optional<TextReader> in = TextReader::Open(filename);
-  return in && NativeReader(*in).ReadInto(*this);
+  if (!in || !NativeReader(*in).ReadInto(*this)) return false;
+  surfaceFromFile = true;
+  return true;
 }
 
 bool Mesh::LoadFromText(std::string_view text, const std::string& name) {
   TextReader in(name, std::string(text));
-  return NativeReader(in).ReadInto(*this);
+  if (!NativeReader(in).ReadInto(*this)) return false;
+  surfaceFromFile = true;
+  return true;
 }
 
 }  // namespace kelmor

@@ -36,6 +36,16 @@ bool SurfaceIsConsistent(Mesh& mesh) {
   return consistent;
 }
 
+/// The advancing front would fill each part of a surface that passes through itself on its own, and
+/// the parts would overlap. A surface that the program made does not, and is not searched again.
+bool SurfaceIsUncrossed(const Mesh& mesh) {
+  if (!mesh.surfaceFromFile) return true;
+  const std::optional<Point3d> crossing = mesh.FindSurfaceCrossing();
+  if (!crossing) return true;
+  PrintError("Volume meshing failed: the surface passes through itself at ", *crossing);
+  return false;
+}
+
 /// Fills one subdomain. Each stage starts from the faces that the stage before has left open.
 class DomainMesher {
 public:
@@ -163,6 +173,7 @@ private:
 VolumeResult MeshVolume(MeshingParameters& parameters, Mesh& mesh) {
   mesh.Compress();
   if (!SurfaceIsConsistent(mesh)) return VolumeResult::InconsistentSurface;
+  if (!SurfaceIsUncrossed(mesh)) return VolumeResult::CrossingSurface;
   if (!mesh.meshSizeTree && !mesh.points.Empty()) mesh.CalcLocalH();
 
   TerminalPlotStatistics3d statistics;

@@ -65,6 +65,59 @@ TEST_F(Checks, OverlapIsFoundWhereTwoBallsCross) {
   EXPECT_EQ(mesh.CheckOverlappingBoundary(), BoundaryOverlap::None);
 }
 
+TEST_F(Checks, ShellsCrossOnlyWhereTheyPassThroughEachOther) {
+  const Mesh cube = BoxSurface(2);
+  const Mesh coarse = BoxSurface(1);
+  const Mesh quads = BoxSurface(2, {1, 1, 1}, Cells::Quads);
+  const Mesh small = BoxSurface(1, {0.5, 0.5, 0.5});
+  const Mesh big = BoxSurface(3, {3, 3, 3});
+  const Mesh ball = BallSurface(4);
+  const struct {
+    const char* name;
+    const Mesh& first;
+    const Mesh& second;  // moved by `shift`, and turned inside out for a cavity
+    Vec3d shift;
+    bool isCavity;
+    bool crosses;
+  } cases[] = {
+      {"moved by half an edge along x", coarse, coarse, {0.5, 0, 0}, false, true},
+      {"moved along x, finer", cube, cube, {0.5, 0, 0}, false, true},
+      {"moved by half an edge along each axis", coarse, coarse, {0.5, 0.5, 0.5}, false, true},
+      {"the same, finer", cube, cube, {0.5, 0.5, 0.5}, false, true},
+      {"moved along a diagonal of a face", cube, cube, {0.3, 0.3, 0}, false, true},
+      {"of quadrilaterals", quads, quads, {0.25, 0.5, 0.75}, false, true},
+      {"balls", ball, BallSurface(3), {1.6, 0.01, 0.02}, false, true},
+      {"a small cube through a face", cube, small, {0.25, 0.25, 0.75}, false, true},
+      {"a cavity through the wall", big, cube, {2.5, 1, 1}, true, true},
+      {"apart", cube, cube, {2, 0.5, 0}, false, false},
+      {"face to face", cube, cube, {1, 0, 0}, false, false},
+      {"face to face, moved along the face", cube, cube, {1, 0.5, 0.25}, false, false},
+      {"a small cube on a face", cube, small, {0.25, 0.25, 1}, false, false},
+      {"along an edge", cube, cube, {1, 1, 0}, false, false},
+      {"at a corner", cube, cube, {1, 1, 1}, false, false},
+      {"a cavity", big, cube, {1, 1, 1}, true, false},
+      {"a cavity touching the wall", big, cube, {2, 1, 1}, true, false},
+  };
+  for (const auto& [name, first, second, shift, isCavity, crosses] : cases) {
+    SCOPED_TRACE(name);
+    Mesh mesh = first;
+    Mesh moved = second;
+    for (SurfaceElement& element : moved.surfaceElements) {
+      if (isCavity) element.Invert();
+    }
+    AppendSurface(mesh, moved, shift);
+    const std::optional<Point3d> crossing = mesh.FindSurfaceCrossing();
+    ASSERT_EQ(crossing.has_value(), crosses) << (crossing ? Join(*crossing) : "");
+    if (!crossing) continue;
+    // The place lies where both shells are.
+    const Box3d box = first.GetBox();
+    const Box3d movedBox(box.PMin() + shift, box.PMax() + shift);
+    EXPECT_TRUE(box.Contains(*crossing) && movedBox.Contains(*crossing)) << *crossing;
+  }
+  EXPECT_FALSE(LShapeSurface(2).FindSurfaceCrossing());
+  EXPECT_FALSE(TwoBoxesSurface(2).FindSurfaceCrossing());
+}
+
 TEST_F(Checks, InvertedTetsAreMarkedAndSplittingTurnsThem) {
   Mesh mesh = BoxVolumeMesh(2);
   std::swap(mesh.volumeElements[7].PNum(1), mesh.volumeElements[7].PNum(2));

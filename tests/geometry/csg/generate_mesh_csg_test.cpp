@@ -9,6 +9,7 @@
 #include "tests/geometry/csg/csg_fixture.h"
 #include "tests/geometry/csg/random_parts.h"
 #include "tests/support/mesh_validator.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/shapes.h"
 
 namespace kelmor {
@@ -288,6 +289,40 @@ TEST_F(CsgPipeline, ASurfaceMeshWithoutAModelIsOnlyFilled) {
   open.surfaceElements.DeleteLast();
   slot.Replace(std::make_shared<Mesh>(open));
   EXPECT_EQ(Generate(), MeshingOutcome::Failed);
+}
+
+// Each shell of a surface that passes through itself would be filled on its own, and the two
+// fillings would overlap.
+TEST_F(CsgPipeline, ASurfaceFromAFileMustNotPassThroughItself) {
+  const ScratchDirectory directory;
+  for (const auto& [shift, crosses] : {std::pair{Vec3d(0.5, 0.5, 0.5), true},
+                                       {Vec3d(0.5, 0, 0), true},
+                                       {Vec3d(1, 0.5, 0), false}}) {
+    SCOPED_TRACE(Join(Point3d(shift)));
+    Mesh shells = BoxSurface(2);
+    const Mesh other = BoxSurface(2);
+    const int offset = shells.points.Size();
+    for (const Point3d& p : other.points) shells.AddPoint(p + shift);
+    for (SurfaceElement element : other.surfaceElements) {
+      for (int& point : element.Points()) point += offset;
+      shells.AddSurfaceElement(element);
+    }
+    ASSERT_TRUE(shells.Save("shells.vol"));
+    auto loaded = std::make_shared<Mesh>();
+    ASSERT_TRUE(loaded->Load("shells.vol"));
+    slot.Replace(loaded);
+
+    const CapturedOutput messages;
+    if (crosses) {
+      EXPECT_EQ(Generate(5, 6), MeshingOutcome::Failed);
+      EXPECT_THAT(messages.Text(), HasSubstr("the surface passes through itself at ["));
+      EXPECT_TRUE(CurrentMesh().volumeElements.Empty());
+    } else {
+      ASSERT_EQ(Generate(5, 6), MeshingOutcome::Done) << messages.Text();
+      EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
+      EXPECT_NEAR(Volume(CurrentMesh()), 2, 1e-9);
+    }
+  }
 }
 
 TEST_F(CsgPipeline, AStopIsNoFailure) {
