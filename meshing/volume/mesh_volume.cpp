@@ -22,6 +22,8 @@ constexpr int neverUseInnerPoint = 100;
 // After a failed attempt, these passes work on so many layers of elements around the open faces.
 constexpr std::string_view repairPasses = "mcmstmcmstmcmstmcm";
 constexpr int repairLayers = 2;
+// Inner points that the attempt after the last may add, each to a cavity that has no other.
+constexpr int maxCavityPoints = 200;
 
 bool SurfaceIsConsistent(Mesh& mesh) {
   bool consistent = true;
@@ -110,12 +112,19 @@ private:
     PrintSize(3);
   }
 
-  /// False when the attempts are used up; a stop is no failure.
+  /// False when the attempts are used up; a stop is no failure. The attempt after the last fills
+  /// what it can by Delaunay tetrahedra, and may put points inside cavities that no tetrahedra on
+  /// their corners fill. The others do neither, so that they mesh as they always have.
   bool CloseFront() {
     for (int attempt = 1; !StopRequested(); ++attempt) {
       PrintMessage(5, mesh.openElements.Size(), " open faces");
-      if (attempt > parameters.tetattempts) return false;
-      AdvanceWithTets();
+      if (attempt > parameters.tetattempts + 1) return false;
+      const bool isExtra = attempt > parameters.tetattempts;
+      if (isExtra) {
+        FillByDelaunay();
+        if (mesh.openElements.Empty()) break;
+      }
+      AdvanceWithTets(isExtra ? maxCavityPoints : 0);
       if (mesh.openElements.Empty()) {
         PrintMessage(1, "Success !");
         break;
@@ -126,12 +135,13 @@ private:
     return true;
   }
 
-  void AdvanceWithTets() {
+  void AdvanceWithTets(int cavityPoints) {
     PrintMessage(1, "start tetmeshing");
     parameters.classlimit = tetClassLimit;
     parameters.ruletolerance = tetRuleTolerance;
     Meshing3 mesher(statistics);
     LoadFront(mesher);
+    mesher.AllowCavityPoints(cavityPoints);
     Advance(mesher, parameters);
     mesh.BuildSurfaceTables();
     mesh.FindOpenElements(domain);

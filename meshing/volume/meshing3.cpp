@@ -1,8 +1,10 @@
 #include "meshing/volume/meshing3.h"
 
 #include <algorithm>
+#include <array>
 #include <iomanip>
 
+#include "foundation/geometry/intersection.h"
 #include "foundation/geometry/reference_transform3d.h"
 #include "foundation/messages/fatal.h"
 #include "foundation/messages/job_status.h"
@@ -22,6 +24,11 @@ namespace {
 constexpr int lastSizeCheckedClass = 3;
 constexpr double minSizeFraction = 0.4;
 constexpr int maxInnerPointFaces = 20;
+// A cavity without an inner point may be larger; a point inside it sees at most so many faces.
+constexpr int maxCavityFaces = 400;
+constexpr int maxFacesSeen = 20;
+// An inner point lies deep behind at least four planes.
+constexpr int minFacesSeen = 4;
 constexpr int lastHopefulClass = 80;
 constexpr int trialsPerReport = 100;
 
@@ -29,12 +36,13 @@ constexpr int trialsPerReport = 100;
 class FrontAdvance {
 public:
   FrontAdvance(Adfront3& adfront, RuleApplication3d& ruleApplication, PlotStatistics3d& printer,
-               Mesh& targetMesh, const MeshingParameters& meshParameters)
+               Mesh& targetMesh, const MeshingParameters& meshParameters, int& cavityPoints)
       : front(adfront),
         rules(ruleApplication),
         statistics(printer),
         mesh(targetMesh),
         parameters(meshParameters),
+        cavityPointsLeft(cavityPoints),
         sizeAtPoint(adfront.PointCount()) {}
 
   bool Run() {
@@ -53,7 +61,8 @@ public:
       // The front has passed through itself, and could only wander off from here.
       if (progress.frontVolume < 0) break;
 
-      if (progress.qualityClass >= parameters.innerpointclass && CloseAroundInnerPoint(base)) {
+      if (progress.qualityClass >= parameters.innerpointclass &&
+          (CloseAroundInnerPoint(base) || (cavityPointsLeft > 0 && SplitCavity(base)))) {
         continue;
       }
       if (progress.qualityClass > lastHopefulClass) GiveUp();
@@ -114,6 +123,126 @@ private:
       front.DeleteFace(faceNr);
     }
     return true;
+  }
+
+  /// Puts a point inside a cavity that has no inner point, deep behind as many of the faces round
+  /// the base face as can be seen from one point, and fills the cones from those faces to it. What
+  /// is left of the cavity goes on to the rules, and perhaps to further points.
+  bool SplitCavity(int base) {
+    if (!front.GetGroup(base, maxCavityFaces, group)) return false;
+    for (const SurfaceElement& face : group.faces) {
+      if (face.np != 3) return false;
+    }
+    const Array<int> order = FacesOutwardFrom(group.frontFaceNr.Position(base));
+    // The faces that one point sees bound no region as a rule: a cube round the base face keeps
+    // the point near it.
+    Array<Point3d> points = group.points;
+    Array<SurfaceElement> seen;
+    const Array<SurfaceElement> cube = AppendCube(group.faces[order[1]], points);
+    for (int count = std::min(order.Size(), maxFacesSeen); count >= minFacesSeen; count--) {
+      const std::span<const int> nearest(order.data(), std::size_t(count));
+      seen = cube;
+      for (const int i : nearest) seen.Append(group.faces[i]);
+      const std::optional<Point3d> point = ComputeInnerPoint(points, seen);
+      if (!point || !ConesAreFree(nearest, *point)) continue;
+      if (front.EnclosesOtherFaces(group)) return false;
+      AddCones(nearest, *point);
+      cavityPointsLeft--;
+      return true;
+    }
+    return false;
+  }
+
+  /// The sides of a cube about the face, half as wide as the face's mean edge is long, with their
+  /// normals pointing out; appends its corners to `points`.
+  static Array<SurfaceElement> AppendCube(const SurfaceElement& face, Array<Point3d>& points) {
+    const Point3d& a = points[face.PNum(1)];
+    const Point3d& b = points[face.PNum(2)];
+    const Point3d& c = points[face.PNum(3)];
+    const Point3d centre = Center(a, b, c);
+    const double half = (Dist(a, b) + Dist(b, c) + Dist(c, a)) / 3;
+    Array<SurfaceElement> sides;
+    for (int axis = 0; axis < 3; axis++) {
+      std::array<Vec3d, 3> e;
+      for (int k = 0; k < 3; k++) {
+        e[k] = Vec3d(double(k == axis), double(k == (axis + 1) % 3), double(k == (axis + 2) % 3));
+      }
+      for (const int sign : {1, -1}) {
+        const int first = points.Append(centre + half * (sign * e[0] - e[1] - e[2]));
+        const int second = points.Append(centre + half * (sign * e[0] + e[1] - e[2]));
+        const int third = points.Append(centre + half * (sign * e[0] + e[1] + e[2]));
+        sides.Append(sign > 0 ? SurfaceElement(first, second, third)
+                              : SurfaceElement(first, third, second));
+      }
+    }
+    return sides;
+  }
+
+  /// The local numbers of the group's faces, nearest to the given one first: in the order in which
+  /// a walk across their edges reaches them.
+  Array<int> FacesOutwardFrom(int first) const {
+    Array<int> order{first};
+    std::vector<char> reached(group.faces.Size() + 1, 0);
+    reached[first] = 1;
+    for (int next = 1; next <= order.Size(); next++) {
+      const SurfaceElement& face = group.faces[order[next]];
+      for (const int i : group.faces.Indices()) {
+        if (reached[i]) continue;
+        const SurfaceElement& other = group.faces[i];
+        const int common = int(std::ranges::count_if(other.Points(), [&](int p) {
+          return std::ranges::find(face.Points(), p) != face.Points().end();
+        }));
+        if (common < 2) continue;
+        reached[i] = 1;
+        order.Append(i);
+      }
+    }
+    return order;
+  }
+
+  /// Whether the tetrahedra from the group's faces to the apex stay clear of all its other faces.
+  bool ConesAreFree(std::span<const int> faces, const Point3d& apex) const {
+    const auto corners = [&](int i) {
+      const SurfaceElement& face = group.faces[i];
+      return std::array{face.PNum(1), face.PNum(2), face.PNum(3)};
+    };
+    for (const int i : faces) {
+      const auto [a, b, c] = corners(i);
+      const TetCorners tet = {group.points[a], group.points[b], group.points[c], apex};
+      for (const int j : group.faces.Indices()) {
+        if (j == i) continue;
+        const std::array<int, 3> numbers = corners(j);
+        const TriangleCorners triangle = {group.points[numbers[0]], group.points[numbers[1]],
+                                          group.points[numbers[2]]};
+        if (IntersectTetTriangle(tet, triangle, {a, b, c, 0}, numbers)) return false;
+      }
+    }
+    return true;
+  }
+
+  /// Replaces the faces by the sides of their cones that no other of the cones shares.
+  void AddCones(std::span<const int> faces, const Point3d& p) {
+    *debugOut << "cavity point found\n";
+    const int apex = front.AddPoint(p, mesh.AddPoint(p));
+    sizeAtPoint.SetSize(front.PointCount());
+    sizeAtPoint[apex] = 0;
+
+    const auto frontNr = [&](int local) { return group.frontPointNr[local]; };
+    std::vector<IndexPair> edges;
+    for (const int i : faces) {
+      for (const IndexPair edge : group.faces[i].Edges()) edges.push_back(edge);
+    }
+    for (const IndexPair edge : edges) {
+      if (std::ranges::find(edges, IndexPair(edge.i2, edge.i1)) != edges.end()) continue;
+      front.AddFace(SurfaceElement(frontNr(edge.i1), frontNr(edge.i2), apex));
+    }
+    for (const int i : faces) {
+      const SurfaceElement& face = group.faces[i];
+      mesh.AddVolumeElement(Element(
+          front.GetGlobalNr(frontNr(face.PNum(1))), front.GetGlobalNr(frontNr(face.PNum(2))),
+          front.GetGlobalNr(frontNr(face.PNum(3))), front.GetGlobalNr(apex)));
+      front.DeleteFace(group.frontFaceNr[i]);
+    }
   }
 
   [[noreturn]] void GiveUp() const {
@@ -255,6 +384,7 @@ private:
   PlotStatistics3d& statistics;
   Mesh& mesh;
   const MeshingParameters& parameters;
+  int& cavityPointsLeft;
   VolumeMeshingProgress progress;
   /// Per front point: the mesh size there, or 0 while nobody has asked.
   Array<double> sizeAtPoint;
@@ -299,7 +429,7 @@ void Meshing3::LoadRules(std::string_view text) {
 }
 
 bool Meshing3::AdvanceFront(Mesh& mesh, const MeshingParameters& parameters) {
-  return FrontAdvance(adfront, *rules, statistics, mesh, parameters).Run();
+  return FrontAdvance(adfront, *rules, statistics, mesh, parameters, cavityPointsLeft).Run();
 }
 
 }  // namespace kelmor

@@ -97,6 +97,40 @@ Mesh TwistedPrismSurface() {
   return mesh;
 }
 
+Mesh TwistedTubeSurface(int sides, int layers, double turnDegrees, double layerHeight) {
+  const double turn = turnDegrees * std::numbers::pi / 180;
+  Mesh mesh;
+  // Ring k holds the points k * sides + 1 ... (k + 1) * sides; the centres of the ends follow.
+  const auto corner = [&](int ring, int i) { return ring * sides + i % sides + 1; };
+  for (int ring = 0; ring <= layers; ring++) {
+    for (int i = 0; i < sides; i++) {
+      const double angle = 2 * std::numbers::pi / sides * i + ring * turn;
+      mesh.AddPoint({std::cos(angle), std::sin(angle), ring * layerHeight});
+    }
+  }
+  const int bottom = mesh.AddPoint({0, 0, 0});
+  const int top = mesh.AddPoint({0, 0, layers * layerHeight});
+
+  const int face = mesh.AddFaceDescriptor({1, 1, 0, 0});
+  const auto add = [&](int a, int b, int c) {
+    SurfaceElement triangle(a, b, c);
+    triangle.index = face;
+    mesh.AddSurfaceElement(triangle);
+  };
+  for (int i = 0; i < sides; i++) {
+    add(bottom, corner(0, i + 1), corner(0, i));
+    add(top, corner(layers, i), corner(layers, i + 1));
+  }
+  // The diagonal that spans the wider angle runs closer to the axis: each side folds inwards.
+  for (int ring = 0; ring < layers; ring++) {
+    for (int i = 0; i < sides; i++) {
+      add(corner(ring, i), corner(ring, i + 1), corner(ring + 1, i + 1));
+      add(corner(ring, i), corner(ring + 1, i + 1), corner(ring + 1, i));
+    }
+  }
+  return mesh;
+}
+
 // A scaling of the stereographic plane, which keeps angles.
 Mesh GradedBallSurface(int n, double ratio) {
   const double shift = (ratio - 1) / (ratio + 1);

@@ -92,6 +92,27 @@ TEST_F(Closing, FillsEveryKindOfBodyWithAndWithoutDelaunay) {
   }
 }
 
+// Turned layers leave no point inside that sees every face, and no tetrahedron on the corners
+// alone fits, so the cavity takes several points inside it.
+TEST_F(Closing, FillsTubesOfTurnedLayers) {
+  struct Tube {
+    int sides;
+    int layers;
+    double turnDegrees;
+    double layerHeight;
+  };
+  for (const auto [sides, layers, turnDegrees, layerHeight] :
+       {Tube{3, 1, 35, 1}, Tube{3, 2, 35, 1}, Tube{3, 3, 35, 1}, Tube{3, 2, 45, 1},
+        Tube{3, 3, 45, 0.5}, Tube{6, 8, 20, 0.5}}) {
+    for (const bool delaunay : {true, false}) {
+      SCOPED_TRACE(Join(sides, " sides, ", layers, " layers turned by ", turnDegrees,
+                        delaunay ? ", with" : ", without", " Delaunay"));
+      Mesh mesh = TwistedTubeSurface(sides, layers, turnDegrees, layerHeight);
+      EXPECT_EQ(Fill(mesh, delaunay), VolumeResult::Done);
+    }
+  }
+}
+
 TEST_F(Closing, FillsRandomBodies) {
   int filled = 0;
   for (unsigned seed = 1; seed <= 100; seed++) {
