@@ -50,5 +50,24 @@ BENCHMARK_CAPTURE(OnLargeMesh, VerifyMesh,
 BENCHMARK_CAPTURE(OnLargeMesh, Save,
                   [](Mesh& mesh) { benchmark::DoNotOptimize(mesh.Save("large.vol")); });
 
+/// A ball of 8 n^2 triangles round a cavity half its size, whose triangles count as the items: the
+/// search of a surface read from a file for places where it passes through itself.
+void FindSurfaceCrossing(benchmark::State& state) {
+  messageLevel = 0;
+  const int n = static_cast<int>(state.range(0));
+  Mesh mesh = BallSurface(n);
+  const Mesh cavity = BallSurface(n / 2, 0.5);
+  const int offset = mesh.points.Size();
+  for (const Point3d& p : cavity.points) mesh.AddPoint(p);
+  for (SurfaceElement element : cavity.surfaceElements) {
+    for (int& point : element.Points()) point += offset;
+    element.Invert();
+    mesh.AddSurfaceElement(element);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(mesh.FindSurfaceCrossing());
+  state.SetItemsProcessed(state.iterations() * mesh.surfaceElements.Size());
+}
+BENCHMARK(FindSurfaceCrossing)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kelmor
