@@ -113,6 +113,8 @@ TEST_F(MeshFiles, EveryKindOfElementSurvivesSavingAndLoading) {
     EXPECT_EQ(loaded.faceDescriptors, mesh.faceDescriptors);
     EXPECT_EQ(TextOf(loaded), text);
     EXPECT_GT(loaded.majorTimeStamp, stamp);
+    // The volume mesher checks only a surface that it did not make.
+    EXPECT_TRUE(loaded.surfaceFromFile && !mesh.surfaceFromFile);
   }
 }
 
@@ -148,6 +150,7 @@ TEST_F(MeshFiles, ForeignFormats) {
   for (const auto& [text, name] : {std::pair(surfText, "a.surf"), {unvText, "a.unv"}}) {
     Mesh mesh;
     ASSERT_TRUE(ReadUserFile(mesh, directory.Write(name, text)));
+    EXPECT_TRUE(mesh.surfaceFromFile);
     EXPECT_EQ(Area(mesh), 0.5);
     EXPECT_THAT(mesh.faceDescriptors, ElementsAre(FaceDescriptor(0, 1, 0, 0)));
   }
