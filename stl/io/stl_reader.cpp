@@ -49,10 +49,16 @@ std::unique_ptr<STLGeometry> MakeGeometry(const Array<STLFacet>& facets,
   return geometry;
 }
 
+/// Some editors start a text in UTF-8 with the character U+FEFF, which would join the first word.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+  return text.starts_with(utf8Mark) ? text.substr(utf8Mark.size()) : text;
+}
+
 class AsciiReader {
 public:
   AsciiReader(std::string_view content, std::string_view fileName)
-      : reader(std::string(fileName), std::string(content)) {}
+      : reader(std::string(fileName), std::string(WithoutByteOrderMark(content))) {}
 
   [[nodiscard]] bool ReadFacets() {
     for (auto word = reader.Word(); !word.empty(); word = reader.Word()) {
@@ -227,7 +233,7 @@ std::unique_ptr<STLGeometry> ReadBinary(std::string_view content, std::string_vi
 
 std::unique_ptr<STLGeometry> ReadTarpa(std::string_view content, std::string_view fileName) {
   PrintFunctionStart("read TARPA file format");
-  TextReader reader{std::string(fileName), std::string(content)};
+  TextReader reader{std::string(fileName), std::string(WithoutByteOrderMark(content))};
   Array<Point3d> nodes;
   Array<STLFacet> facets;
   if (!ReadTarpaNodes(reader, nodes) || !ReadTarpaFaces(reader, nodes, facets)) return nullptr;

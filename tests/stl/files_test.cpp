@@ -86,6 +86,11 @@ TEST_F(STLFiles, AsciiReaderKeepsEveryFacetOfAnUntidyFile) {
   EXPECT_EQ(read->triangles[2].normal, Vec3d(0, -1, 0));
   EXPECT_EQ(read->triangles[3].normal, Vec3d(1, 0, 0));
 
+  // A solid's name is no keyword, also after a mark of the text's encoding.
+  text = "\xEF\xBB\xBFsolid vertex normal part 1\n" + AsciiFacet("0 0 1");
+  ASSERT_NE(ReadAscii(text, "a"), nullptr);
+  EXPECT_EQ(ReadAscii(text, "a")->triangles.Size(), 1);
+
   text = "solid one line " + AsciiFacet("0 0 1");
   std::erase(text, '\n');
   std::replace(text.begin(), text.end(), '\r', ' ');
@@ -107,7 +112,8 @@ TEST_F(STLFiles, BinaryNormalsThatAreZeroOrNoNumberAreDerived) {
 }
 
 TEST_F(STLFiles, TarpaFacesNameTheirNodes) {
-  const auto read = ReadTarpa("NODES 3  0 1 0  0 0 0  1 0 0  2D_EDGES 1  7 3 2 3 1 0", "a");
+  const auto read =
+      ReadTarpa("\xEF\xBB\xBFNODES 3  0 1 0  0 0 0  1 0 0  2D_EDGES 1  7 3 2 3 1 0", "a");
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->triangles[1].CornerPoints(read->points)[1], Point3d(1, 0, 0));
   EXPECT_EQ(read->triangles[1].normal, Vec3d(0, 0, 1));
