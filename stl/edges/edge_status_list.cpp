@@ -149,6 +149,11 @@ bool STLEdgeStatusList::Read(TextReader& reader) {
     if (edge != 0) changes.Append({edge, static_cast<EdgeStatus>(status)});
   }
   for (const auto& [edge, status] : changes) surface.topedges[edge].status = status;
+  // More text may be a second list pasted on, or a count that is too small: the user should know.
+  if (!reader.AtEnd()) {
+    PrintWarning(reader.Name(), ": the text after the ", count, " edges that end on line ",
+                 reader.LineNumber(), " is ignored");
+  }
   return true;
 }
 

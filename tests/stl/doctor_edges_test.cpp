@@ -137,6 +137,12 @@ TEST_F(STLEdgeDoctor, EdgesComeBackFromTheirFiles) {
   EXPECT_EQ(Statuses(), all);
   geometry->edgedata.UndoEdgeChange();
   EXPECT_EQ(Statuses(), confirmedOnly);
+  EXPECT_FALSE(Printed("WARNING"));
+
+  directory.Write("all.ked", directory.Read("all.ked") + "1 0 0 0 1 0 0.3\n");
+  ASSERT_TRUE(LoadEdgeData(*geometry, "all.ked"));
+  EXPECT_EQ(Statuses(), all);
+  EXPECT_TRUE(Printed("WARNING: all.ked"));
 }
 
 TEST_F(STLEdgeDoctor, MarksComeBackFromTheirFile) {
