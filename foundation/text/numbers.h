@@ -27,6 +27,12 @@ std::optional<int> ParseInt(std::string_view word);
 
 /// As "%.*g".
 std::string FormatGeneral(double number, int digits = 6);
+/// The coordinates x, y and z of a point or vector, each as "%.*g", separated by single blanks.
+template <typename Triple>
+std::string FormatCoordinates(const Triple& p, int digits = 6) {
+  return FormatGeneral(p.x, digits) + ' ' + FormatGeneral(p.y, digits) + ' ' +
+         FormatGeneral(p.z, digits);
+}
 /// As "%.*f".
 std::string FormatFixed(double number, int decimals = 6);
 /// The shortest text that reads back as exactly this number.

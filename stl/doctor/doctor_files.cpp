@@ -17,11 +17,6 @@ constexpr int edgeFileDigits = 16;
 constexpr int markFileDigits = 6;
 constexpr double edgeFileTolerance = 1e-10;  // A share of the geometry's diagonal.
 
-std::string Coordinates(const Point3d& p, int digits) {
-  return FormatGeneral(p.x, digits) + ' ' + FormatGeneral(p.y, digits) + ' ' +
-         FormatGeneral(p.z, digits);
-}
-
 /// Reads a count and that many segments, and gives their ends in order.
 std::optional<Array<Point3d>> ReadSegments(TextReader& reader) {
   int count = 0;
@@ -64,8 +59,8 @@ bool ExportEdges(const STLGeometry& geometry) {
     out << geometry.edgedata.GetNConfEdges() << '\n';
     for (const STLTopologyEdge& edge : geometry.topedges) {
       if (edge.status != EdgeStatus::Confirmed) continue;
-      out << Coordinates(geometry.points[edge.point1], edgeFileDigits) << '\n'
-          << Coordinates(geometry.points[edge.point2], edgeFileDigits) << '\n';
+      out << FormatCoordinates(geometry.points[edge.point1], edgeFileDigits) << '\n'
+          << FormatCoordinates(geometry.points[edge.point2], edgeFileDigits) << '\n';
     }
   });
 }
@@ -111,8 +106,8 @@ bool SaveMarkedTrigs(const STLGeometry& geometry) {
     const Array<Point3d>& ends = geometry.doctor.markedsegs;
     out << ends.Size() / 2 << '\n';
     for (int i = 1; i < ends.Size(); i += 2) {
-      out << Coordinates(ends[i], markFileDigits) << "  "
-          << Coordinates(ends[i + 1], markFileDigits) << " \n";
+      out << FormatCoordinates(ends[i], markFileDigits) << "  "
+          << FormatCoordinates(ends[i + 1], markFileDigits) << " \n";
     }
   });
 }

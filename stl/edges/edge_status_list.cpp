@@ -123,12 +123,9 @@ void STLEdgeStatusList::Write(std::ostream& out) const {
   constexpr int digits = 16;
   out << surface.topedges.Size() << '\n';
   for (const STLTopologyEdge& edge : surface.topedges) {
-    out << static_cast<int>(edge.status);
-    for (const int point : {edge.point1, edge.point2}) {
-      const Point3d& p = surface.points[point];
-      for (const double x : {p.x, p.y, p.z}) out << ' ' << FormatGeneral(x, digits);
-    }
-    out << '\n';
+    out << static_cast<int>(edge.status) << ' '
+        << FormatCoordinates(surface.points[edge.point1], digits) << ' '
+        << FormatCoordinates(surface.points[edge.point2], digits) << '\n';
   }
 }
 

@@ -17,20 +17,12 @@ namespace {
 constexpr int stlDigits = 9;
 constexpr int stleDigits = 6;
 
-void WriteTriple(std::ostream& out, const Point3d& p, int digits) {
-  out << FormatGeneral(p.x, digits) << ' ' << FormatGeneral(p.y, digits) << ' '
-      << FormatGeneral(p.z, digits) << '\n';
-}
-
 void WriteAsciiFacets(std::ostream& out, const STLTopology& surface) {
   out << "solid\n";
   for (const STLTriangle& triangle : surface.triangles) {
-    out << "facet normal ";
-    WriteTriple(out, Point3d(triangle.normal), stlDigits);
-    out << "outer loop\n";
+    out << "facet normal " << FormatCoordinates(triangle.normal, stlDigits) << "\nouter loop\n";
     for (const int corner : triangle.corners) {
-      out << "vertex ";
-      WriteTriple(out, surface.points[corner], stlDigits);
+      out << "vertex " << FormatCoordinates(surface.points[corner], stlDigits) << '\n';
     }
     out << "endloop\nendfacet\n";
   }
@@ -96,7 +88,7 @@ bool WriteSTLE(const STLTopology& surface, const std::string& fileName) {
     out << surface.triangles.Size() << '\n';
     for (const STLTriangle& triangle : surface.triangles) {
       for (const int corner : triangle.corners) {
-        WriteTriple(out, surface.points[corner], stleDigits);
+        out << FormatCoordinates(surface.points[corner], stleDigits) << '\n';
       }
     }
 
@@ -106,8 +98,8 @@ bool WriteSTLE(const STLTopology& surface, const std::string& fileName) {
     out << std::count_if(surface.topedges.begin(), surface.topedges.end(), isConfirmed) << '\n';
     for (const STLTopologyEdge& edge : surface.topedges) {
       if (!isConfirmed(edge)) continue;
-      WriteTriple(out, surface.points[edge.point1], stleDigits);
-      WriteTriple(out, surface.points[edge.point2], stleDigits);
+      out << FormatCoordinates(surface.points[edge.point1], stleDigits) << '\n'
+          << FormatCoordinates(surface.points[edge.point2], stleDigits) << '\n';
     }
   });
 }
