@@ -65,6 +65,15 @@ void PrintSystemError(const Parts&... parts) {
   if (showErrors) OutputMessage(Join(" SYSTEM ERROR: ", parts..., "\n"));
 }
 
+/// Writes the parts as one line of a trace to `debugOut`, while the trace is on. A trace that is
+/// off costs the test and nothing else.
+template <typename... Parts>
+void TraceLine(bool on, const Parts&... parts) {
+  if (on) [[unlikely]] {
+    (*debugOut << ... << parts) << '\n';
+  }
+}
+
 /// One character of a progress line.
 inline void PrintDot(char dot = '.') {
   if (showDots) OutputMessage({&dot, 1});

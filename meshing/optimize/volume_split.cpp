@@ -43,7 +43,8 @@ public:
   bool TryElement(int element) {
     tracing = element == tracedElement;
     const Tet tet = editor.Corners(element);
-    Trace("test el ", element, "\n", tet[0], " ", tet[1], " ", tet[2], " ", tet[3], " ");
+    TraceLine(tracing, "test el ", element, "\n", tet[0], " ", tet[1], " ", tet[2], " ", tet[3],
+              " ");
     if (!editor.IsTet(element)) return false;
 
     const bool illegal = (goal == VolumeGoal::Quality || goal == VolumeGoal::Legality) &&
@@ -55,11 +56,11 @@ public:
     for (int k = 0; k < 6; ++k) {
       const IndexPair edge = EdgeOf(tet, k);
       if (edge.i2 > touched.Size() || touched.Test(edge.i1) || touched.Test(edge.i2)) continue;
-      Trace("j = ", k + 1, "\ntest edge a ", edge.i1, " - ", edge.i2);
+      TraceLine(tracing, "j = ", k + 1, "\ntest edge a ", edge.i1, " - ", edge.i2);
       if (editor.IsBoundaryEdge(edge.i1, edge.i2)) continue;
-      Trace("test edge b ", edge.i1, " - ", edge.i2);
+      TraceLine(tracing, "test edge b ", edge.i1, " - ", edge.i2);
       if (!tested.Add(edge) && !illegal) continue;
-      Trace("test edge c ", edge.i1, " - ", edge.i2);
+      TraceLine(tracing, "test edge c ", edge.i1, " - ", edge.i2);
       if (TryEdge(edge, badness > optimisedShare * worst)) return true;
     }
     return false;
@@ -88,7 +89,7 @@ private:
     const double penalty = splitIllegalPenalty * editor.CountIllegal(halves);
     if (editor.Badness(halves, before) + penalty >= before) return false;
 
-    Trace("split !!!");
+    TraceLine(tracing, "split !!!");
     for (std::size_t k = 0; k < shell.size(); ++k) {
       for (const int corner : editor.Corners(shell[k])) touched.Set(corner);
       editor.Replace(shell[k], halves[2 * k]);
@@ -138,11 +139,6 @@ private:
       if (star.Value(p + share * way) < star.Value(best)) best = p + share * way;
     }
     return best;
-  }
-
-  template <typename... Parts>
-  void Trace(const Parts&... parts) const {
-    if (tracing) (*debugOut << ... << parts) << '\n';
   }
 
   Mesh& mesh;

@@ -152,7 +152,7 @@ void RuleApplication3d::TryRule(int nr) {
   if (!isDue) return;
 
   tracing = ruleTestMode || rule->HasFlag('t') || trial->tolClass > lastUntracedClass;
-  Trace("Rule ", nr, " = ", rule->name);
+  TraceLine(tracing, "Rule ", nr, " = ", rule->name);
   pointMap.Assign(rule->points.Size(), 0);
   pointUsed.Assign(rule->points.Size(), 0);
   faceMap.Assign(rule->faces.Size(), 0);
@@ -160,13 +160,13 @@ void RuleApplication3d::TryRule(int nr) {
   MapFace(1, 1, trial->rotation);
   MapFaces(2);
   UnmapFace(1);
-  Trace("end rule");
+  TraceLine(tracing, "end rule");
 }
 
 /// Tries every image of this reference face and of those after it, in ascending order.
 void RuleApplication3d::MapFaces(int refFace) {
   if (refFace > rule->refFaceCount) {
-    Trace("Faces Ok");
+    TraceLine(tracing, "Faces Ok");
     MapPoints(1);
     return;
   }

@@ -94,18 +94,12 @@ private:
   bool ClosesWithNewFace(int localFace);
   void SaveResult();
 
-  template <typename... Parts>
-  void Trace(const Parts&... parts) const {
-    if (tracing) [[unlikely]] {
-      (*debugOut << ... << parts) << '\n';
-    }
-  }
   /// Traces why the mapping fails; always false.
   template <typename... Parts>
   bool Refuse(const Parts&... parts) {
     if (tracing) [[unlikely]] {
       records[ruleNr].problemText = Join(parts...);
-      Trace(records[ruleNr].problemText);
+      TraceLine(tracing, records[ruleNr].problemText);
     }
     return false;
   }

@@ -47,9 +47,9 @@ double CalcElBadness(const Array<Point3d>& points, const Element& element) {
 void RuleApplication3d::Evaluate() {
   if (!HasEdgesAndPairs()) return;
   if (tracing) {
-    Trace("Mapping found!!: Rule ", rule->name);
+    TraceLine(tracing, "Mapping found!!: Rule ", rule->name);
     for (const int localPoint : pointMap) *debugOut << localPoint << ' ';
-    Trace("");
+    TraceLine(tracing, "");
   }
   records[ruleNr].mapCount++;
 
@@ -59,10 +59,10 @@ void RuleApplication3d::Evaluate() {
   for (const Element& element : rule->elements) {
     tetErr = std::max(tetErr, float(CalcElBadness(placedPoints, element)));
   }
-  Trace("teterr = ", tetErr, "minteterr = ", minTetErr);
+  TraceLine(tracing, "teterr = ", tetErr, "minteterr = ", minTetErr);
   if (!(tetErr < minTetErr) || !ShortensFront() || !FreeZoneIsEmpty()) return;
 
-  Trace("Rule ok\nuse rule");
+  TraceLine(tracing, "Rule ok\nuse rule");
   if (tracing) records[ruleNr].problemText = "Rule ok";
   if (float(trial->tolClass) > tetErr) records[ruleNr].canCount++;
   found = ruleNr;
@@ -80,7 +80,7 @@ bool RuleApplication3d::HasEdgesAndPairs() const {
     };
     if (element.np == 6 && !(isPair(1, 4) && isPair(2, 5) && isPair(3, 6))) return false;
     if (element.np == 5 && !(isPair(2, 3) && isPair(1, 4))) {
-      Trace("map pyramid, rule = ", rule->name, "\nno pair");
+      TraceLine(tracing, "map pyramid, rule = ", rule->name, "\nno pair");
       return false;
     }
   }
@@ -141,8 +141,8 @@ bool RuleApplication3d::FreeZoneIsEmpty() {
   rule->PlaceFreeZone(placedPoints, trial->tolClass + int(trial->ruleTolerance));
   if (!rule->FreeZoneIsConvex()) return Refuse("Freezone not convex");
   if (tracing) {
-    Trace("Freezone: ");
-    for (const Point3d& p : rule->placedFreezone) Trace(p);
+    TraceLine(tracing, "Freezone: ");
+    for (const Point3d& p : rule->placedFreezone) TraceLine(tracing, p);
   }
   for (const int i : IndexRange(rule->refPointCount + 1, rule->points.Size())) {
     if (!rule->PointInFreeZone(placedPoints[i])) {
@@ -239,7 +239,7 @@ void RuleApplication3d::SaveResult() {
     if (i > refCount) {
       result.newPoints.Append(placedPoints[i]);
     } else if (ruleTestMode) {
-      Trace("P", i, ": Ref: ", rule->points[i], "  is: ", placedPoints[i]);
+      TraceLine(tracing, "P", i, ": Ref: ", rule->points[i], "  is: ", placedPoints[i]);
     }
   }
 
