@@ -4,6 +4,7 @@
 #include "interface/views/drawing/opengl.h"
 #include "interface/views/mesh/locked_mesh.h"
 #include "interface/views/mesh/mesh_drawing.h"
+#include "interface/views/mesh/mesh_sizes.h"
 #include "interface/views/vis_parameters.h"
 
 namespace kelmor {
@@ -54,7 +55,7 @@ void VisualSceneMeshDoctor::MouseDblClick(int x, int y) {
 void VisualSceneMeshDoctor::DrawSurface(const Mesh& mesh) {
   FillInLayer(1);
   UseVertexColors();
-  const Array<double> sizes = SizesToShow(mesh);
+  const Array<double> sizes = SizesToShow(mesh, mesh.points);
   filledList.Draw({mesh.timeStamp, doctor.SelectedElement(), sizes}, [&] {
     const Primitives triangles(GL_TRIANGLES);
     for (const int i : mesh.surfaceElements.Indices()) {

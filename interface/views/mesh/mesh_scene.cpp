@@ -3,7 +3,6 @@
 #include "foundation/messages/job_status.h"
 #include "interface/views/drawing/opengl.h"
 #include "interface/views/mesh/mesh_extent.h"
-#include "interface/views/vis_parameters.h"
 
 namespace kelmor {
 namespace {
@@ -48,13 +47,6 @@ PickResult MeshScene::PickSurfaceElement(const Mesh& mesh, int x, int y, Clippin
       EmitSurfaceElement(mesh.points, element);
     }
   });
-}
-
-Array<double> MeshScene::SizesToShow(const Mesh& mesh) {
-  Array<double> sizes;
-  if (!visParameters.colormeshsize) return sizes;
-  for (const Point3d& p : mesh.points) sizes.Append(mesh.GetH(p));
-  return sizes;
 }
 
 void MeshScene::EmitColoredBySize(const Mesh& mesh, const SurfaceElement& element,

@@ -20,9 +20,6 @@ protected:
   PickResult PickSurfaceElement(const Mesh& mesh, int x, int y, Clipping clipping,
                                 const ElementFilter& shown = {}) const;
 
-  /// The local mesh size at each point, when the surface is to be coloured by it; otherwise empty.
-  /// The sizes can change without a new time stamp.
-  static Array<double> SizesToShow(const Mesh& mesh);
   /// `EmitSurfaceElement` in the colours of these sizes; without any, in the current colour.
   void EmitColoredBySize(const Mesh& mesh, const SurfaceElement& element,
                          const Array<double>& sizes, const ValueRange& range) const;

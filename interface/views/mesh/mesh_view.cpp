@@ -1,12 +1,12 @@
 #include "interface/views/mesh/mesh_view.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "interface/views/drawing/opengl.h"
 #include "interface/views/mesh/locked_mesh.h"
 #include "interface/views/mesh/mesh_annotations.h"
 #include "interface/views/mesh/mesh_drawing.h"
+#include "interface/views/mesh/mesh_sizes.h"
 #include "interface/views/vis_parameters.h"
 #include "stl/stl_geometry.h"
 #include "stl/stl_parameters.h"
@@ -21,7 +21,6 @@ constexpr double tetLayer = 2;
 
 constexpr double segmentPixels = 2;
 constexpr double selectedSegmentPixels = 5;
-constexpr ValueRange sizeRangeOfEmptyMesh = {1, 10};
 
 /// A kind of volume element with its switch.
 struct VolumeKind {
@@ -54,12 +53,6 @@ bool IsShown(const SurfaceElement& element, const std::optional<Array<int>>& vic
     if (!vicinity->InRange(triangle) || (*vicinity)[triangle] == 0) return false;
   }
   return true;
-}
-
-ValueRange SizeRange(const Array<double>& sizes) {
-  if (sizes.Empty()) return sizeRangeOfEmptyMesh;
-  const auto [smallest, largest] = std::minmax_element(sizes.begin(), sizes.end());
-  return {*smallest, *largest};
 }
 
 /// Turned so that its normals point out of the domain.
@@ -105,7 +98,7 @@ void VisualSceneMesh::Draw() {
   if (!mesh) return DrawEmptyPicture();
   Rebuild(ZoomMode::Keep);
 
-  const Array<double> sizes = SizesToShow(*mesh);
+  const Array<double> sizes = SizesToShow(*mesh, mesh->points);
   DrawPicture([&] {
     ApplyClippingPlane();
     DrawFilled(*mesh, sizes);

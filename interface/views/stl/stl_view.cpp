@@ -8,6 +8,7 @@
 #include "interface/commands/current_objects.h"
 #include "interface/views/drawing/opengl.h"
 #include "interface/views/mesh/locked_mesh.h"
+#include "interface/views/mesh/mesh_sizes.h"
 #include "interface/views/stl/stl_drawing.h"
 #include "interface/views/vis_parameters.h"
 #include "stl/doctor/edge_editing.h"
@@ -23,19 +24,9 @@ constexpr Color plainBlue = {0.2, 0.2, 0.8};
 constexpr Color plainOutlineGrey = Color::Grey(0.2);
 
 /// Empty unless there is a mesh and its size is to be shown.
-Array<double> SizesToShow(const STLTopology& surface) {
-  Array<double> sizes;
+Array<double> SizesOnSurface(const STLTopology& surface) {
   const LockedMesh mesh;
-  if (!mesh || !visParameters.colormeshsize) return sizes;
-  for (const Point3d& p : surface.points) sizes.Append(mesh->GetH(p));
-  return sizes;
-}
-
-/// Fit for a logarithmic scale.
-ValueRange SizeRange(const Array<double>& sizes) {
-  if (sizes.Empty()) return {};
-  const auto [smallest, largest] = std::minmax_element(sizes.begin(), sizes.end());
-  return {*smallest > 0 ? *smallest : 0.1 * *largest, *largest};
+  return mesh ? SizesToShow(*mesh, surface.points) : Array<double>();
 }
 
 /// Draws the shown triangles from `first` to `last` in runs, each named by its first number.
@@ -85,21 +76,22 @@ void VisualSceneSTLMeshing::Draw() {
   // No repair changes the extent, so the user keeps the close-up in which it was made.
   if (GeometryChanged(0)) Rebuild(ZoomMode::Keep);
 
-  const Array<double> sizes = SizesToShow(geometry);
+  const Array<double> sizes = SizesOnSurface(geometry);
   DrawPicture([&] {
     ApplyClippingPlane();
     if (!geometry.initialised) return DrawUnfinishedSurface(geometry);
     if (visParameters.showfilledtrias) DrawFilledTriangles(geometry, sizes);
     DrawOverlays(geometry);
   });
-  if (!sizes.Empty()) DrawColorScale(SizeRange(sizes), ScaleLabels::Logarithmic);
+  if (!sizes.Empty())
+    DrawColorScale(SizeRange(sizes, ScaleLabels::Logarithmic), ScaleLabels::Logarithmic);
 }
 
 void VisualSceneSTLMeshing::DrawFilledTriangles(const STLGeometry& geometry,
                                                 const Array<double>& sizes) const {
   const STLDoctorSettings& settings = stlDoctorSettings;
   const int selected = settings.selectmode == STLSelectMode::Triangle ? settings.selecttrig : 0;
-  const ValueRange range = SizeRange(sizes);
+  const ValueRange range = SizeRange(sizes, ScaleLabels::Logarithmic);
   const ValueRange exponents = {std::log(range.min), std::log(range.max)};
 
   FillInLayer(stlSurfaceLayer);
