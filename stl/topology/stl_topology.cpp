@@ -245,16 +245,6 @@ int STLTopology::GetPointNum(const Point3d& p) const {
   return hits.count == 1 ? hits.first : 0;
 }
 
-Array<int> STLTopology::GetTrianglesInBox(const Box3d& box) const {
-  Box3d enlarged = box;
-  enlarged.Increase(boxSearchMargin);
-  Array<int> found;
-  for (const int trig : triangles.Indices()) {
-    if (triangles[trig].box.Intersects(enlarged)) found.Append(trig);
-  }
-  return found;
-}
-
 int STLTopology::GetLeftTrig(int a, int b) const {
   if (a >= 1 && a <= trigsperpoint.Size()) {
     for (const int trig : trigsperpoint[a]) {

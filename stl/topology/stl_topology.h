@@ -79,8 +79,6 @@ public:
   PointHits FindPoints(const Point3d& p, double tolerance) const;
   /// The only point within `pointtol` of `p`, else 0.
   int GetPointNum(const Point3d& p) const;
-  /// The triangles whose boxes meet `box` and its margin, in order.
-  Array<int> GetTrianglesInBox(const Box3d& box) const;
   /// The triangle that runs from `a` to `b`; a system error and 0 when there is none.
   int GetLeftTrig(int a, int b) const;
   int GetRightTrig(int a, int b) const { return GetLeftTrig(b, a); }
