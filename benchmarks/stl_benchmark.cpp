@@ -40,6 +40,19 @@ void STLAnalyseCylinder(benchmark::State& state) {
 }
 BENCHMARK(STLAnalyseCylinder)->Arg(2500)->Arg(25000)->Unit(benchmark::kMillisecond);
 
+// Two fans of long thin triangles, one flat and one at the tip, as a CAD program gives a cone. All
+// sides of the outline of a chart on them meet at one point. The argument is the triangle count.
+void STLAnalyseCone(benchmark::State& state) {
+  LoadAndRun(state, ConeFacets(static_cast<int>(state.range(0)) / 2, 2),
+             MeshingStep::AnalyseGeometry, 1000);
+}
+BENCHMARK(STLAnalyseCone)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
 void STLMeshTorusSurface(benchmark::State& state) {
   LoadAndRun(state, FacetsOf(TorusSurface(60)), MeshingStep::OptimizeSurface, 0.04);
 }

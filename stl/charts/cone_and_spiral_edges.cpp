@@ -64,18 +64,24 @@ private:
     bool hasOutside = false;
   };
 
+  // Marks answer what the atlas's sorted rows would: around a cone's tip every triangle of the fan
+  // is looked at once for each chart that meets the tip, and there is a chart for each triangle.
   Zone ZoneOf(int trig) const {
     if (atlas.GetChartNr(trig) == chart) return Zone::Inner;
-    return atlas.TrigIsInOC(trig, chart) ? Zone::Margin : Zone::Outside;
+    return heldBy[trig] == chart ? Zone::Margin : Zone::Outside;
   }
 
   template <typename Visit>
   bool ForEachChartCorner(const Visit& visit) {
     Array<Surroundings> surroundings(geometry.points.Size());
+    heldBy.Assign(geometry.triangles.Size(), 0);
     for (chart = 1; chart <= atlas.GetChartCount(); ++chart) {
       SetStatusPercent(100.0 * chart / atlas.GetChartCount());
       if (StopRequested()) return false;
-      for (const int trig : atlas.GetChart(chart).InnerTriangles()) {
+      const STLChart& current = atlas.GetChart(chart);
+      for (const int trig : current.InnerTriangles()) heldBy[trig] = chart;
+      for (const int trig : current.OuterTriangles()) heldBy[trig] = chart;
+      for (const int trig : current.InnerTriangles()) {
         for (const int point : geometry.triangles[trig].corners) {
           Surroundings& around = surroundings[point];
           if (around.chart != chart) around = Survey(point);
@@ -157,6 +163,7 @@ private:
   const STLAtlas& atlas;
   STLFeatureEdges& edges;
   int chart = 0;
+  Array<int> heldBy;  ///< Per triangle: the chart that has it as inner or outer triangle.
   Array<int> fan;
   int criticalPoints = 0;
   int addedEdges = 0;
