@@ -31,7 +31,16 @@ public:
         mesh(sizedMesh),
         boundary(stl, stl.edges),
         pointMarks(stl.points.Size()),
-        trigMarks(stl.triangles.Size()) {}
+        trigMarks(stl.triangles.Size()) {
+    // Each chart on a fan asks these of the whole fan again, so they are found once.
+    for (const STLTopologyEdge& edge : stl.topedges) {
+      featureSides.Append(stl.edges.PointsShareEdge(edge.point1, edge.point2));
+    }
+    for (const STLTriangle& triangle : stl.triangles) {
+      hasTrustedNormal.Append(triangle.normal * triangle.UnscaledNormal(stl.points).Normalized() >
+                              trustedCos);
+    }
+  }
 
   /// Grows a chart from `start`, which has none yet. It may give that triangle up again, but keeps
   /// at least one.
@@ -64,6 +73,7 @@ private:
   bool IsInner(int trig) const { return atlas.GetChartNr(trig) == number; }
   bool IsReached(int trig) const { return trigMarks[trig].reached == number; }
   bool IsOutside(int trig) const { return !IsInner(trig) && !IsReached(trig); }
+  bool IsFeature(const STLSide& side) const { return featureSides[side.edge] != 0; }
   bool IsWithin(int trig, double leastCos) const {
     return geometry.triangles[trig].normal * chart->Normal() >= leastCos;
   }
@@ -80,7 +90,7 @@ private:
         const int trig = chart->Triangle(position);
         if (!isSource(trig)) continue;
         for (const STLSide& side : geometry.triangles[trig].Sides()) {
-          if (!geometry.edges.Contains(side) && tryJoin(side.neighbour)) grown = true;
+          if (!IsFeature(side) && tryJoin(side.neighbour)) grown = true;
         }
       }
       first = last;
@@ -144,9 +154,7 @@ private:
 
   // A sliver whose corners do not agree with its normal would fail the test without a spiral.
   bool NeedsSpiralTest(int trig) const {
-    const STLTriangle& triangle = geometry.triangles[trig];
-    return stlDoctorSettings.spiralcheck &&
-           triangle.normal * triangle.UnscaledNormal(geometry.points).Normalized() > trustedCos;
+    return stlDoctorSettings.spiralcheck && hasTrustedNormal[trig] != 0;
   }
 
   bool IsNearInnerPart(int trig) {
@@ -189,7 +197,7 @@ private:
     for (const int position : inner.Indices()) {
       const std::array<STLSide, 3> sides = geometry.triangles[inner[position]].Sides();
       const bool borders = std::any_of(sides.begin(), sides.end(), [&](const STLSide& side) {
-        return IsOutside(side.neighbour) && !geometry.edges.Contains(side);
+        return IsOutside(side.neighbour) && !IsFeature(side);
       });
       if (!borders) continue;
       positions.Append(position);
@@ -227,6 +235,8 @@ private:
   const double outerCos = CosDegrees(stlOptions.outerchartangle);
   const double trustedCos = CosDegrees(stlOptions.outerchartangle / 2);
   STLChartBoundary boundary;
+  Array<char> featureSides;      ///< Per topology edge: whether a feature edge runs along it.
+  Array<char> hasTrustedNormal;  ///< Per triangle: whether its normal agrees with its corners.
   Array<PointMarks> pointMarks;
   Array<TrigMarks> trigMarks;
 
