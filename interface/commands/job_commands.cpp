@@ -96,7 +96,12 @@ MeshingOutcome GenerateMeshJob(const MeshingRequest& request) {
   return outcome == MeshingOutcome::Done ? OutcomeOfRepair(valid) : outcome;
 }
 
-void ReportMeshingTime() { PrintMessage(1, "Meshing done, time = ", ElapsedSeconds(), " sec"); }
+/// A failed job has said why; the console must not go on to call it done.
+void ReportMeshingTime(MeshingOutcome outcome) {
+  if (outcome == MeshingOutcome::Failed) return;
+  const std::string_view end = outcome == MeshingOutcome::Done ? "done" : "stopped";
+  PrintMessage(1, "Meshing ", end, ", time = ", ElapsedSeconds(), " sec");
+}
 
 /// A job on the worker thread tells its outcome through `status_outcome`; one that has run in the
 /// command itself can do better.

@@ -31,9 +31,10 @@ void SetJobState(bool atWork, std::optional<MeshingOutcome> outcome) {
 }
 
 void Perform(const Job& job) {
-  SetJobState(false, job.work());
+  const MeshingOutcome outcome = job.work();
+  SetJobState(false, outcome);
   RequestRedraw();
-  if (job.report) job.report();
+  if (job.report) job.report(outcome);
 }
 
 void JoinWorker() {

@@ -15,7 +15,7 @@ struct Job {
   /// Works on the current objects, which are its own until it returns.
   std::function<MeshingOutcome()> work;
   /// Runs after the running flag has been cleared, and so must not touch them. May be empty.
-  std::function<void()> report;
+  std::function<void(MeshingOutcome)> report;
 };
 
 /// Raises the running flag and runs the job: on the worker thread when the meshing parameters ask

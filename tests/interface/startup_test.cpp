@@ -123,7 +123,7 @@ TEST_F(Startup, EveryWayOutEndsARunningJobFirst) {
     )" + leave);
     const ProgramRun run = Run({"-script=leave.tcl"});
     EXPECT_EQ(run.code, 0) << leave << ": " << run;
-    EXPECT_THAT(run.console, HasSubstr("Meshing done")) << leave;
+    EXPECT_THAT(run.console, HasSubstr("Meshing stopped")) << leave;
   }
 }
 

@@ -27,6 +27,8 @@ expect_equal [list $selectvisual [wm title .]] {mesh {KELMOR - cube.geo}}
 .bubar.stop invoke
 wait_for_job
 expect_equal [status outcome] stopped
+expect {[string match "*Meshing stopped, time = *" [console_text]]}
+expect {![string match "*Meshing done*" [console_text]]}
 expect_equal $status_task ""
 
 # The next job starts afresh, and makes the same mesh on either thread.
@@ -46,9 +48,23 @@ expect {[status ne] == 0 && [status nse] > 0}
 Kl_GenerateMesh mv ov
 expect {[status ne] > 0}
 
-# A failure reaches the user from either thread.
+# A failure reaches the user from either thread, and is never called done: neither of a geometry
+# nor of a surface mesh that is not closed.
+proc times_done {} {
+  regexp -all "Meshing done" [console_text]
+}
+set done [times_done]
+Kl_GenerateMesh ms
+Kl_SaveMesh closed.vol
+regexp {surfaceelementsgi\n(\d+)\n[^\n]*\n} [read_file closed.vol] faces count
+write_file open.vol [string map [list $faces "surfaceelementsgi\n[incr count -1]\n"] \
+    [read_file closed.vol]]
+Kl_New
+Kl_LoadMesh open.vol
+expect_error {Kl_GenerateMesh mv ov} "Meshing failed"
 Kl_New
 expect_error Kl_GenerateMesh "Meshing failed"
 set options.parthread 1
 Kl_GenerateMesh
 wait_until {!$multithread_running && [winfo ismapped .statbar.failure]}
+expect_equal [times_done] [expr {$done + 1}]
