@@ -42,8 +42,18 @@ proc apply_command_line_fineness {} {
   setgranularity ${::meshoptions.fineness}
 }
 
-# Loads, meshes and writes. The first failure ends the run with code 1.
+# Writes one of the files of a batch run, and adds its name to the list that the variable named
+# by `written` holds, so that a later failure can take it back.
+proc write_batch_file {written name kind command args} {
+  upvar 1 $written files
+  {*}$command $name {*}$args
+  lappend files [list $name $kind]
+}
+
+# Loads, meshes and writes. The first failure ends the run with code 1 and removes the files that
+# the run has written so far, for a failed run must leave no mesh behind.
 proc run_batch {} {
+  set written {}
   try {
     if {[geometry_file_to_load] ne ""} {
       Kl_LoadGeometry [geometry_file_to_load]
@@ -51,14 +61,22 @@ proc run_batch {} {
     apply_command_line_fineness
     set ::options.parthread 0
     generate_mesh
-    Kl_ExportMesh [command_line_parameter meshfilename out.mesh] \
-        [command_line_parameter meshfiletype neutral]
+    set format [command_line_parameter meshfiletype neutral]
+    write_batch_file written [command_line_parameter meshfilename out.mesh] $format \
+        Kl_ExportMesh $format
     if {[command_line_parameter volfilename] ne ""} {
-      Kl_SaveMesh [command_line_parameter volfilename]
+      write_batch_file written [command_line_parameter volfilename] native Kl_SaveMesh
     }
   } on error reason {
+    foreach file $written {
+      file delete -- [lindex $file 0]
+    }
     puts "ERROR: $reason"
     exit 1
+  }
+  foreach file $written {
+    lassign $file name kind
+    puts "Wrote $name ($kind)"
   }
   exit 0
 }

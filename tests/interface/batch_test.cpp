@@ -9,11 +9,30 @@ namespace kelmor {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 constexpr std::string_view cube = "algebraic3d solid cube = orthobrick(0,0,0; 1,1,1); tlo cube;\n";
 constexpr std::string_view squareCorners = "splinecurves2d 1  4  0 0 1  1 0 1  1 1 1  0 1 1\n";
 constexpr std::string_view threeSides = "1 0 2 1 2 1  1 0 2 2 3 1  1 0 2 3 4 1\n";
+// Six decimals of coordinates leave too few steps across the elements of so small a ball.
+constexpr std::string_view tinyBall = "algebraic3d solid ball = sphere(0,0,0; 1e-5); tlo ball;\n";
+
+/// The unit cube as twelve facets, one of which faces inwards.
+std::string CubeWithATurnedFacet() {
+  constexpr int corners[12][3] = {{0, 3, 2}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                                  {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+  std::string text = "solid cube\n";
+  for (const auto& facet : corners) {
+    text += "facet normal 0 0 0\nouter loop\n";
+    for (const int c : facet) {
+      text += "vertex " + std::to_string(c & 1) + " " + std::to_string(c >> 1 & 1) + " " +
+              std::to_string(c >> 2) + "\n";
+    }
+    text += "endloop\nendfacet\n";
+  }
+  return text + "endsolid cube\n";
+}
 
 class Batch : public ProgramTest {
 protected:
@@ -25,6 +44,8 @@ protected:
     directory.Write("late-error.geo", std::string(cube) + "solid = ;\n");
     directory.Write("nothing.geo", "algebraic3d\n");
     directory.Write("cube.step", cube);
+    directory.Write("turned.stl", CubeWithATurnedFacet());
+    directory.Write("tiny.geo", tinyBall);
   }
 };
 
@@ -32,6 +53,7 @@ TEST_F(Batch, WritesTheExportAndTheNativeFile) {
   const ProgramRun run = Run({"ignored.geo", "cube.geo", "-silentmode", "-volfilename=3d.vol"});
   ASSERT_EQ(run.code, 0) << run;
   EXPECT_THAT(run.console, StartsWith("KELMOR V4.1\nusing internal Tcl-script\n"));
+  EXPECT_THAT(run.console, HasSubstr("\nWrote out.mesh (neutral)\nWrote 3d.vol (native)\n"));
 
   Mesh native;
   ASSERT_TRUE(native.Load("3d.vol"));
@@ -55,26 +77,34 @@ TEST_F(Batch, TakesItsOptionsFromTheOptionsFile) {
 }
 
 TEST_F(Batch, EndsWithCode1AndNoFileAfterAnyFailure) {
-  const std::vector<std::vector<std::string>> failures = {
-      {},
-      {"missing.geo"},
-      {"cube.step"},
-      {"late-error.geo"},
-      {"nothing.geo"},
-      {"open.in2d"},
-      {"cube.geo", "-meshfiletype=unheard"},
-      {"cube.geo", "-meshfilename=no/such/folder.mesh"},
+  struct Failure {
+    std::vector<std::string> words;
+    bool meshes = false;  ///< Only the writing fails.
   };
-  for (const std::vector<std::string>& words : failures) {
-    SCOPED_TRACE(testing::PrintToString(words));
+  const Failure failures[] = {
+      {{}},
+      {{"missing.geo"}},
+      {{"cube.step"}},
+      {{"late-error.geo"}},
+      {{"nothing.geo"}},
+      {{"open.in2d"}},
+      {{"turned.stl"}},
+      {{"cube.geo", "-meshfiletype=unheard"}, true},
+      {{"cube.geo", "-meshfilename=no/such/folder.mesh"}, true},
+      {{"cube.geo", "-volfilename=no/such/folder.vol"}, true},
+      {{"tiny.geo", "-gran=5"}, true},
+  };
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(testing::PrintToString(failure.words));
     std::vector<std::string> arguments = {"-silentmode", "-volfilename=out.vol"};
-    arguments.insert(arguments.end(), words.begin(), words.end());
+    arguments.insert(arguments.end(), failure.words.begin(), failure.words.end());
     const ProgramRun run = Run(arguments);
     EXPECT_EQ(run.code, 1) << run;
     EXPECT_THAT(run.console, HasSubstr("ERROR: "));
+    EXPECT_EQ(run.console.find("Meshing done") != std::string::npos, failure.meshes) << run;
+    EXPECT_THAT(run.console, Not(HasSubstr("Wrote ")));
     EXPECT_FALSE(directory.Has("out.mesh") || directory.Has("out.vol"));
   }
-  EXPECT_EQ(Run({"cube.geo", "-silentmode", "-volfilename=no/such/folder.vol"}).code, 1);
 }
 
 }  // namespace
