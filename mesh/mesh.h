@@ -153,8 +153,9 @@ public:
 
   // ---- Surface tables and legality (surface_tables.cpp) ----
 
-  /// Rebuilds `facesAtPoint`, the lookup tables and `pointTypes`, and frees every element. It
-  /// forgets which edges are segments; only `FindOpenElements` marks those.
+  /// Rebuilds `facesAtPoint`, the lookup tables and `pointTypes`, and frees every element. The
+  /// edges of the segments are marked too: two faces of a tetrahedron may lie in the surface only
+  /// where they meet at a segment, so legality cannot be judged without them.
   void BuildSurfaceTables();
 
   // Lookups in the tables as they were last built, for points in any order; false without tables.
@@ -318,6 +319,9 @@ private:
   void TabulateSurfaceElements();
   void ClassifyPoints();
   void EnterBoundaryEdges(const SurfaceElement& face);
+  /// Marks the edges of the segments in both edge tables, entering those that no face has; returns
+  /// their number.
+  int MarkSegmentEdges();
   void GrowPointTypes(int count);
   void EnsureSurfaceTables();
 

@@ -102,14 +102,7 @@ void Mesh::FindOpenElements(int domain) {
     EnterBoundaryEdges(face);
     for (const int point : face.Points().first(3)) Constrain(point, PointType::Fixed);
   }
-  for (const Segment& segment : segments) {
-    if (segment.IsDeleted()) continue;
-    const IndexPair edge = IndexPair(segment.p1, segment.p2).Sorted();
-    BoundaryEdge& kind = (*boundaryEdgeTable)[edge];
-    if (kind == BoundaryEdge::None) *errorOut << "no boundedge, but seg edge\n";
-    kind = BoundaryEdge::OfSegment;
-    segmentEdgeTable->Set(edge, 1);
-  }
+  for (int i = MarkSegmentEdges(); i > 0; --i) *errorOut << "no boundedge, but seg edge\n";
 }
 
 void Mesh::FreePointsNearOpenElements(int layers) {

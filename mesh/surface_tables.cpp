@@ -93,8 +93,8 @@ void Mesh::BuildSurfaceTables() {
     for (const int point : element.Points()) facesAtPoint.AddUnique(point, element.index);
   }
   TabulateSurfaceElements();
-  segmentEdgeTable.emplace();
   for (const SurfaceElement& face : openElements) EnterBoundaryEdges(face);
+  MarkSegmentEdges();
 
   ClassifyPoints();
   elementFixed.Assign(volumeElements.Size(), 0);
@@ -124,6 +124,20 @@ void Mesh::TabulateSurfaceElements() {
   }
   tabulatedSurface = std::move(surface);
   tabulatedEdgeCount = boundaryEdgeTable->Size();
+}
+
+int Mesh::MarkSegmentEdges() {
+  segmentEdgeTable.emplace();
+  int offBoundary = 0;
+  for (const Segment& segment : segments) {
+    if (segment.IsDeleted()) continue;
+    const IndexPair edge = IndexPair(segment.p1, segment.p2).Sorted();
+    BoundaryEdge& kind = (*boundaryEdgeTable)[edge];
+    if (kind == BoundaryEdge::None) ++offBoundary;
+    kind = BoundaryEdge::OfSegment;
+    segmentEdgeTable->Set(edge, 1);
+  }
+  return offBoundary;
 }
 
 void Mesh::EnterBoundaryEdges(const SurfaceElement& face) {

@@ -147,6 +147,16 @@ TEST_F(Checks, SplittingIsConformingUnderAnyNumbering) {
   }
 }
 
+TEST_F(Checks, SplitPrismsAndPyramidsAreLegalWhereTheyMeetTheCubesEdges) {
+  for (const ElementType type : {ElementType::Prism, ElementType::Pyramid}) {
+    Mesh mesh = BoxVolumeMesh(3, type);
+    mesh.Split2Tets();
+    // As the quality command judges them.
+    mesh.BuildSurfaceTables();
+    EXPECT_EQ(mesh.CalcAngleStatistics(175).illegal, 0);
+  }
+}
+
 TEST_F(Checks, SplittingLeavesTenNodeTetsAlone) {
   Mesh mesh = BoxVolumeMesh(1, ElementType::Tet10);
   for (Point3d& p : mesh.points) p.x = -p.x;

@@ -122,14 +122,18 @@ TEST_F(OpenElements, PointTypesFollowTheFacesAtThePoint) {
   EXPECT_THAT(withoutGeometry.pointTypes, testing::Each(PointType::Fixed));
 }
 
-TEST_F(OpenElements, TwoSurfaceFacesAreLegalOnlyAtAMarkedSegment) {
+TEST_F(OpenElements, TwoSurfaceFacesAreLegalOnlyAtASegment) {
+  // Each tetrahedron of the cube has two faces in its surface, which meet at an edge of the cube.
   Mesh mesh = BoxVolumeMesh(1);
-  EXPECT_EQ(mesh.MarkIllegalElements(), 6);
-  mesh.FindOpenElements();
-  EXPECT_EQ(mesh.MarkIllegalElements(), 6) << "the stored answers hold";
-  for (Element& element : mesh.volumeElements) EXPECT_TRUE(mesh.IsLegalTet(element));
   mesh.BuildSurfaceTables();
-  EXPECT_FALSE(mesh.IsLegalTet(mesh.volumeElements[1]));
+  EXPECT_EQ(mesh.MarkIllegalElements(), 0);
+  mesh.FindOpenElements();
+  for (Element& element : mesh.volumeElements) EXPECT_TRUE(mesh.IsLegalTet(element));
+
+  for (Segment& segment : mesh.segments) segment.Delete();
+  mesh.BuildSurfaceTables();
+  for (Element& element : mesh.volumeElements) EXPECT_FALSE(mesh.IsLegalTet(element));
+  EXPECT_EQ(mesh.MarkIllegalElements(), 6) << "the stored answers hold";
 }
 
 TEST_F(OpenElements, RebuiltTablesForgetAClosedCavityAndFollowTheSurface) {

@@ -115,6 +115,7 @@ TEST_F(MeshFiles, EveryKindOfElementSurvivesSavingAndLoading) {
     EXPECT_GT(loaded.majorTimeStamp, stamp);
     // The volume mesher checks only a surface that it did not make.
     EXPECT_TRUE(loaded.surfaceFromFile && !mesh.surfaceFromFile);
+    EXPECT_EQ(loaded.MarkIllegalElements(), 0) << "the tables know the segments";
   }
 }
 

@@ -311,7 +311,9 @@ TEST_F(VolumePasses, ATetThatIsFlatButForRoundingIsSplitAway) {
 }
 
 TEST_F(VolumePasses, RemovalOfIllegalTetsEndsWhenSomeMustStay) {
+  // Without segments its faces would be pieces of one smooth surface, folded over.
   Mesh mesh = TetSurface();
+  for (Segment& segment : mesh.segments) segment.Delete();
   AddTet(mesh, 1, 2, 3, 4);
   if (mesh.volumeElements[1].CalcVolume(mesh.points) < 0)
     mesh.volumeElements[1].pnum = {2, 1, 3, 4};
