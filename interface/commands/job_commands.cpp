@@ -17,6 +17,7 @@
 #include "interface/commands/parameter_commands.h"
 #include "mesh/meshing_parameters.h"
 #include "mesh/quality.h"
+#include "meshing/optimize/element_badness.h"
 #include "refinement/refinement.h"
 #include "stl/generate_mesh_stl.h"
 
@@ -25,6 +26,9 @@ namespace {
 
 /// The status is polled ten times a second; a count that is one poll old does no harm.
 constexpr std::chrono::milliseconds statusPatience(20);
+
+/// The time stamp of the mesh on which the window last counted the quality classes itself.
+int countedQualityStamp = 0;
 
 struct MeshingRequest {
   MeshingStep first = MeshingStep::AnalyseGeometry;
@@ -118,6 +122,10 @@ Reply GenerateMesh(const Call& call) {
   const bool continuesMesh =
       request.first > MeshingStep::AnalyseGeometry && LoadedGeometryKind() != GeometryKind::Planar;
   if (continuesMesh && !currentMesh.Get()) return Reply::Error(needsMeshText);
+  // The classes of the mesh that the job is about to change; its optimiser counts its own, and
+  // whatever it leaves is counted once it is over.
+  elementQualityClasses.Clear();
+  countedQualityStamp = 0;
   return StartJob({[request] { return GenerateMeshJob(request); }, ReportMeshingTime},
                   "Meshing failed");
 }
@@ -137,8 +145,22 @@ std::string_view OutcomeName(std::optional<MeshingOutcome> outcome) {
   return outcome == MeshingOutcome::Stopped ? "stopped" : "failed";
 }
 
+/// While a job works, the classes are those that its optimiser counted last. Otherwise they are
+/// those of the mesh as it now is: a mesh that has changed since they were counted, by a job, a
+/// refinement or a repair, is counted anew.
+void RenewQualityClasses(const Mesh* mesh) {
+  if (JobRunning()) return;
+  if (mesh == nullptr) {
+    elementQualityClasses.Clear();
+  } else if (mesh->timeStamp != countedQualityStamp) {
+    static_cast<void>(TotalBadness(mesh->points, mesh->volumeElements));
+    countedQualityStamp = mesh->timeStamp;
+  }
+}
+
 void PublishMeshCounts(const Call& call) {
   const std::shared_ptr<const Mesh> mesh = currentMesh.Get();
+  RenewQualityClasses(mesh.get());
   call.SetGlobal("status_np", std::to_string(mesh ? mesh->points.Size() : 0));
   call.SetGlobal("status_ne", std::to_string(mesh ? mesh->volumeElements.Size() : 0));
   call.SetGlobal("status_nse", std::to_string(mesh ? mesh->surfaceElements.Size() : 0));
