@@ -167,9 +167,6 @@ public:
   }
   /// An edge of a surface element, an open element or a marked segment.
   bool IsBoundaryEdge(int a, int b) const { return GetBoundaryEdge(a, b) != BoundaryEdge::None; }
-  bool IsSegmentEdge(int a, int b) const {
-    return segmentEdgeTable && segmentEdgeTable->Used(IndexPair(a, b).Sorted());
-  }
   /// The first three points of a surface element.
   bool IsSurfaceFace(int a, int b, int c) const {
     return surfaceFaceTable && surfaceFaceTable->Used(IndexTriple(a, b, c).Sorted());

@@ -24,6 +24,23 @@ struct Damage {
   const char* complaint;
 };
 
+/// Both checks pass the sound mesh, and refuse each damaged copy of it with the damage's complaint.
+template <typename Validator, std::size_t count>
+void ExpectSoundButNotDamaged(const Mesh& sound, const Damage (&damages)[count],
+                              const Validator& isValid) {
+  EXPECT_THAT(sound, isValid);
+  EXPECT_TRUE(VerifyMesh(sound));
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    Mesh mesh = sound;
+    damage.apply(mesh);
+    const CapturedOutput output;
+    EXPECT_THAT(mesh, Not(isValid));
+    EXPECT_FALSE(VerifyMesh(mesh));
+    EXPECT_THAT(output.Text(), HasSubstr(damage.complaint));
+  }
+}
+
 void Mirror(Element& element) {
   if (element.np == 6) {
     std::swap_ranges(element.pnum.begin(), element.pnum.begin() + 3, element.pnum.begin() + 3);
@@ -53,19 +70,8 @@ TEST(Validity, AcceptsEveryKindOfVolumeElementAndRejectsEveryDamage) {
        {ElementType::Tet, ElementType::Pyramid, ElementType::Prism, ElementType::Tet10}) {
     const Mesh sound = BoxVolumeMesh(2, type);
     SCOPED_TRACE(sound.volumeElements[1].np);
-    EXPECT_THAT(sound, IsValidVolumeMesh());
-    EXPECT_TRUE(VerifyMesh(sound));
     EXPECT_NEAR(Volume(sound), 1, 1e-12);
-
-    for (const Damage& damage : damages) {
-      SCOPED_TRACE(damage.name);
-      Mesh mesh = sound;
-      damage.apply(mesh);
-      const CapturedOutput output;
-      EXPECT_THAT(mesh, Not(IsValidVolumeMesh()));
-      EXPECT_FALSE(VerifyMesh(mesh));
-      EXPECT_THAT(output.Text(), HasSubstr(damage.complaint));
-    }
+    ExpectSoundButNotDamaged(sound, damages, IsValidVolumeMesh());
   }
 }
 
@@ -89,19 +95,8 @@ TEST(Validity, AcceptsPlanarMeshesAndRejectsEveryDamage) {
   };
   for (const Cells cells : {Cells::Triangles, Cells::Quads}) {
     const Mesh sound = SquareMesh(3, cells);
-    EXPECT_THAT(sound, IsValidPlanarMesh());
-    EXPECT_TRUE(VerifyMesh(sound));
     EXPECT_NEAR(Area(sound), 1, 1e-12);
-
-    for (const Damage& damage : damages) {
-      SCOPED_TRACE(damage.name);
-      Mesh mesh = sound;
-      damage.apply(mesh);
-      const CapturedOutput output;
-      EXPECT_THAT(mesh, Not(IsValidPlanarMesh()));
-      EXPECT_FALSE(VerifyMesh(mesh));
-      EXPECT_THAT(output.Text(), HasSubstr(damage.complaint));
-    }
+    ExpectSoundButNotDamaged(sound, damages, IsValidPlanarMesh());
   }
 }
 
