@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -41,8 +42,9 @@ public:
   using SameSideTest =
       std::function<bool(const Point3d& p1, const Point3d& p2, std::span<const int> faces)>;
 
-  /// What `GetMinH` answers outside the tree.
-  static constexpr double unlimitedH = 1e8;
+  /// What `GetMinH` answers outside the tree: above the edge of any cell that floats can hold, so
+  /// that it limits no geometry, however large.
+  static constexpr double unlimitedH = std::numeric_limits<float>::max();
 
   /// One cube around the box, with a margin. The size may grow by `gradingFactor` per unit length.
   MeshSizeTree(const Point3d& pmin, const Point3d& pmax, double gradingFactor);

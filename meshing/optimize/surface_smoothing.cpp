@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/geometry/length_scale.h"
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "foundation/minimize/bfgs.h"
@@ -28,10 +29,13 @@ constexpr int placementTrials = 5;
 constexpr int mostPointsForDots = 1000;
 constexpr int pointsPerPlus = 10;
 
-BfgsOptions OptionsFor(const SurfaceSmoothingState& state) {
+/// `scale` is the factor of the mesh's fixed lengths (LengthScale): the typical coordinate is
+/// such a length, and falls to the elements' size only in a small mesh.
+BfgsOptions OptionsFor(const SurfaceSmoothingState& state, double scale) {
   double reach2 = 0;
   for (const Point2d& p : state.planePoints) reach2 = std::max(reach2, Dist2(p, Point2d()));
   BfgsOptions options = fewSteps;
+  options.typicalCoordinate *= scale;
   if (const double limit = mostElementsPerTypicalCoordinate * std::sqrt(reach2); limit > 0) {
     options.typicalCoordinate = std::min(options.typicalCoordinate, limit);
   }
@@ -66,6 +70,7 @@ void SurfaceSmoother::SmoothAll() {
   const MinFunction& objective =
       mesh.PureTrigMesh(0) ? static_cast<const MinFunction&>(forTriangles) : forQuads;
   const bool large = mesh.points.Size() > mostPointsForDots;
+  const double scale = LengthScale(mesh.GetBox().Diameter());
 
   Array<int> points = patch.Points();
   points.DeleteIf([this](int point) { return !IsFree(point); });
@@ -76,7 +81,7 @@ void SurfaceSmoother::SmoothAll() {
 
     GatherSurroundings(points[i]);
     Vector move(2);
-    BfgsMinimize(move, objective, OptionsFor(state), gradientTolerance);
+    BfgsMinimize(move, objective, OptionsFor(state, scale), gradientTolerance);
     MoveOnSurface(points[i], move);
   }
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/geometry/length_scale.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/status.h"
 #include "foundation/minimize/bfgs.h"
@@ -18,7 +19,8 @@ constexpr double examinedShare = 0.5;
 constexpr double optimisedShare = 0.1;
 
 constexpr double splitIllegalPenalty = 1e6;
-// The minimiser's unit of length is 1, but at most so many times the edge that is split. Its
+// The minimiser's unit of length is that of the mesh (LengthScale), but at most so many times the
+// edge that is split. Its
 // difference quotients reach a millionth of that unit, and would otherwise leave a small star.
 constexpr double mostEdgesPerUnit = 100;
 
@@ -33,7 +35,8 @@ public:
         goal(passGoal),
         tested(mesh.points.Size()),
         touched(mesh.points.Size()),
-        star(mesh.points) {
+        star(mesh.points),
+        largestUnit(LengthScale(mesh.GetBox().Diameter())) {
     for (const int i : mesh.volumeElements.Indices()) worst = std::max(worst, editor.Badness(i));
   }
 
@@ -113,7 +116,7 @@ private:
     const Point3d middle = Center(from, to);
     if (!optimise) return middle;
 
-    const double unit = std::min(1.0, mostEdgesPerUnit * Dist(from, to));
+    const double unit = std::min(largestUnit, mostEdgesPerUnit * Dist(from, to));
     const auto minimiseFrom = [&](const Point3d& start) {
       Vector x = ToVector(start);
       BfgsMinimize(x, PointFunction1(star, -unit),
@@ -151,6 +154,7 @@ private:
   BitArray touched;
 
   TetStar star;
+  const double largestUnit;  ///< The unit of a mesh of ordinary size is 1; a larger one's grows.
   std::vector<int> shell;
   std::vector<IndexTriple> faces;
   std::vector<Tet> halves;

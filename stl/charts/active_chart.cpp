@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/geometry/length_scale.h"
+
 namespace kelmor {
+namespace {
+
+// A point this near a triangle of the chart lies on it; two feet this near are one place.
+constexpr double touchingDistance = 1e-8;
+constexpr double touchingDistance2 = 1e-16;
+constexpr double touchingReach = 1e-6;
+
+}  // namespace
 
 bool STLActiveChart::Holds(int trig) const {
   return activechart > 0 && atlas.Covers(trig) && atlas.TrigIsInOC(trig, activechart);
@@ -43,11 +53,13 @@ std::optional<STLSurfacePoint> STLActiveChart::PlaneToPoint(const Point2d& q, do
 
 bool STLActiveChart::Touches(const Point3d& p) const {
   if (activechart < 1) return false;
+  const double scale = LengthScale(surface.boundingbox.Diameter());
   Box3d box(p);
-  box.Increase(1e-6);
+  box.Increase(touchingReach * scale);
   const Array<int> near = atlas.GetChart(activechart).CollectTrianglesInBox(box);
   return std::any_of(near.begin(), near.end(), [&](int trig) {
-    return Dist(p, surface.triangles[trig].NearestPoint(surface.points, p)) <= 1e-8;
+    return Dist(p, surface.triangles[trig].NearestPoint(surface.points, p)) <=
+           touchingDistance * scale;
   });
 }
 
@@ -57,7 +69,8 @@ std::optional<STLSurfacePoint> STLActiveChart::ProjectToActiveChart(const Point3
 }
 
 std::optional<STLSurfacePoint> STLActiveChart::ProjectToSurface(const Point3d& p) {
-  constexpr double samePlace2 = 1e-16;
+  const double scale = LengthScale(surface.boundingbox.Diameter());
+  const double samePlace2 = touchingDistance2 * scale * scale;
   if (!surfaceTree) {
     std::vector<Box3d> boxes;
     for (const STLTriangle& triangle : surface.triangles) boxes.push_back(ProjectionBox(triangle));

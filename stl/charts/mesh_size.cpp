@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/geometry/curvature.h"
+#include "foundation/geometry/length_scale.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/status.h"
 #include "mesh/mesh.h"
@@ -201,8 +202,10 @@ void RestrictByLineLength(const STLGeometry& geometry, Mesh& mesh) {
 }  // namespace
 
 void ResetMeshSizeTree(const STLTopology& surface, Mesh& mesh) {
+  // The tree reaches somewhat beyond the surface, so that sizes spread freely around its edges.
+  constexpr double margin = 10;
   Box3d box = surface.boundingbox;
-  box.Increase(10);
+  box.Increase(margin * LengthScale(box.Diameter()));
   mesh.SetLocalH(box.PMin(), box.PMax(), meshingParameters.grading);
 }
 

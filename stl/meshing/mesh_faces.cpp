@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "foundation/geometry/length_scale.h"
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/timer.h"
@@ -16,7 +17,10 @@ namespace {
 /// geometry infos.
 class SpiralPoints {
 public:
-  explicit SpiralPoints(const STLGeometry& stl) : geometry(stl) {
+  explicit SpiralPoints(const STLGeometry& stl)
+      : geometry(stl),
+        tolerance(samePoint * LengthScale(stl.boundingbox.Diameter())),
+        grid(cellsPerTolerance * tolerance) {
     int count = 0;
     for (const int point : geometry.points.Indices()) {
       if (!geometry.edges.IsSpiralPoint(point)) continue;
@@ -40,12 +44,14 @@ public:
   }
 
 private:
-  static constexpr double tolerance = 1e-10;
+  static constexpr double samePoint = 1e-10;
+  static constexpr double cellsPerTolerance = 100;
   // Leaves room for the infos that the front lines bring.
   static constexpr int mostInfos = GeomInfoList::capacity * 3 / 4;
 
   const STLGeometry& geometry;
-  PointGrid grid{100 * tolerance};
+  const double tolerance;
+  PointGrid grid;
 };
 
 Table<int> OpenSegmentsByFace(const Mesh& mesh) {

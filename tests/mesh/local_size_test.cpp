@@ -21,7 +21,7 @@ TEST(MeshSizeTree, StartsAsOneCubeAroundTheBox) {
   const MeshSizeTree tree(origin, farCorner, 0.5);
   EXPECT_NEAR(tree.GetH({50, 0, 0}), 1.3637, 1e-6);
   EXPECT_NEAR(tree.GetMinH({-1, -1, -1}, {-0.087, -0.175, -0.263}), 1.3637, 1e-6);
-  EXPECT_EQ(tree.GetMinH({-1, -1, -1}, {-0.089, 1, 1}), 1e8);
+  EXPECT_EQ(tree.GetMinH({-1, -1, -1}, {-0.089, 1, 1}), MeshSizeTree::unlimitedH);
 }
 
 TEST(MeshSizeTree, TheSizeGrowsGraduallyFromARestriction) {

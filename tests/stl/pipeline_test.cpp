@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "foundation/text/files.h"
@@ -204,6 +205,40 @@ TEST_F(STLPipeline, TheExampleMeshes) {
   ASSERT_NE(geometry, nullptr);
   ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done);
   EXPECT_THAT(*slot.Get(), IsValidVolumeMesh());
+}
+
+TEST_F(STLPipeline, AShapeMeshesAlikeAtAnySizeThatCanBeRead) {
+  struct Result {
+    int surfaceElements;
+    double surfaceAngle, dihedralAngle;
+  };
+  // Smooth, and with edges and corners. Beyond the ordinary sizes every fixed length grows with
+  // the shape, so the surface meshes are the same; the volume's inner points differ by rounding.
+  const std::pair<const char*, Facets> shapes[] = {{"ball", FacetsOf(BallSurface(4))},
+                                                   {"cylinder", CylinderFacets(16, 1.5)}};
+  for (const auto& [name, facets] : shapes) {
+    std::map<double, Result> results;
+    for (const double scale : {1e-3, 1.0, 1e6, 1e9, 1e12, 1e15}) {
+      meshingParameters = {};
+      meshingParameters.meshsize = 0.4 * scale;
+      const Facets scaled = Moved(facets, scale, {});
+      Load(scaled);
+      ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done) << name << " at " << scale;
+      const Mesh& mesh = *slot.Get();
+      EXPECT_THAT(mesh, IsValidVolumeMesh());
+      EXPECT_NEAR(Volume(mesh) / EnclosedVolume(scaled), 1, 0.15) << name << " at " << scale;
+      results[scale] = {mesh.surfaceElements.Size(), MinSurfaceAngle(mesh), MinDihedralAngle(mesh)};
+    }
+    for (const auto& [scale, result] : results) {
+      const Result& ordinary = results[1];
+      EXPECT_NEAR(result.surfaceAngle, ordinary.surfaceAngle, 8) << name << " at " << scale;
+      EXPECT_NEAR(result.dihedralAngle, ordinary.dihedralAngle, 8) << name << " at " << scale;
+      if (scale < 1e6) continue;
+      const Result& large = results[1e6];
+      EXPECT_EQ(result.surfaceElements, large.surfaceElements) << name << " at " << scale;
+      EXPECT_NEAR(result.surfaceAngle, large.surfaceAngle, 0.01) << name << " at " << scale;
+    }
+  }
 }
 
 }  // namespace
