@@ -1,5 +1,6 @@
 #include "stl/meshing/mesh_surfaces.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,6 +23,11 @@ constexpr int firstTrialWithWideCut = 4;
 constexpr int firstRoundWithSplits = 3;
 constexpr int risesBeforeDoubt = 2;
 constexpr int mostRises = 4;
+// Each repair halves the size around its faults, so the work of a cycle can double from one to the
+// next while the faults stay as many. A mesh that has grown by this factor since the first cycle,
+// and is no longer small, is chasing a fault that no size will resolve.
+constexpr int hopelessGrowth = 4;
+constexpr int smallMeshElements = 20000;
 
 void RunPasses(MeshOptimize2d& optimizer, Mesh& mesh, std::string_view letters) {
   for (const char letter : letters) {
@@ -57,6 +63,8 @@ public:
     for (int cycle = 1; cycle <= mostCycles; ++cycle) {
       if (HasHoles()) MeshHoles();
       if (StopRequested()) return STLSurfaceResult::Stopped;
+      if (cycle == 1) firstElements = mesh.surfaceElements.Size();
+      if (HasGrownHopelessly()) return STLSurfaceResult::TooManyTrials;
       if (HasHoles()) {
         if (holeTrend.Record(mesh.openSegments.Size()) > mostRises) break;
         RefineAtHoles();
@@ -78,6 +86,20 @@ private:
   bool HasHoles() {
     mesh.FindOpenSegments();
     return !mesh.openSegments.Empty();
+  }
+
+  /// Says where the mesh still fails when it has grown too large to go on.
+  bool HasGrownHopelessly() {
+    const int elements = mesh.surfaceElements.Size();
+    if (elements <= std::max(smallMeshElements, hopelessGrowth * firstElements)) return false;
+    const bool holes = HasHoles();
+    const Point3d place =
+        holes ? Center(mesh.points[mesh.openSegments[1].p1], mesh.points[mesh.openSegments[1].p2])
+              : lastFault;
+    PrintError("The surface mesh grew from ", firstElements, " to ", elements,
+               " elements without closing; it still ", holes ? "has a hole" : "overlaps", " near ",
+               place);
+    return true;
   }
 
   void MarkTrig(int trig) {
@@ -158,6 +180,7 @@ private:
       element.Delete();
     }
     if (restrictions.empty()) return 0;
+    lastFault = restrictions.front().first;
 
     for (const auto& [p, size] : restrictions) mesh.RestrictLocalH(p, size);
     mesh.RenewTimeStamp();
@@ -179,6 +202,8 @@ private:
   FaultTrend holeTrend;
   FaultTrend faultTrend;
   int faultyRounds = 0;
+  int firstElements = 0;
+  Point3d lastFault;
 };
 
 }  // namespace
