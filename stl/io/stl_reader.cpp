@@ -15,9 +15,9 @@
 namespace kelmor {
 namespace {
 
-// The search trees and the size tree keep coordinates, and sums of them, in single precision. The
-// bound is a float itself, so that no corner is rounded beyond it when saved in binary.
-constexpr double largestCoordinate = 1e30F;
+// Up to this size the meshers' fixed lengths, grown with the surface, stay above the rounding of
+// doubles, and a corner saved in binary, in single precision, stays far within what floats hold.
+constexpr double largestCoordinate = 1e15;
 
 bool IsUsableCorner(const Point3d& p) {
   return std::abs(p.x) <= largestCoordinate && std::abs(p.y) <= largestCoordinate &&
@@ -25,7 +25,9 @@ bool IsUsableCorner(const Point3d& p) {
 }
 
 bool ReadCorner(TextReader& reader, Point3d& p) {
-  return reader.Read(p.x, p.y, p.z) && (IsUsableCorner(p) || reader.Fail("point out of range"));
+  return reader.Read(p.x, p.y, p.z) &&
+         (IsUsableCorner(p) ||
+          reader.Fail("point out of range: a coordinate is beyond ", largestCoordinate));
 }
 
 Vec3d CornerNormal(const TriangleCorners& corners) {
@@ -223,7 +225,8 @@ std::unique_ptr<STLGeometry> ReadBinary(std::string_view content, std::string_vi
       corners[k] = Point3d(binary->Triple(offset + (k + 1) * tripleBytes));
     }
     if (!std::all_of(corners.begin(), corners.end(), IsUsableCorner)) {
-      PrintFileError(fileName, ": facet ", i, " has a corner that is out of range or no number");
+      PrintFileError(fileName, ": facet ", i, " has a corner beyond ", largestCoordinate,
+                     " or that is no number");
       return nullptr;
     }
     facets.Append(MakeFacet(corners, binary->Triple(offset)));

@@ -130,7 +130,7 @@ TEST_F(STLFiles, MalformedContentIsAFileError) {
       {ReadAscii, "", "no facet"},
       {ReadAscii, binary, "needs the ending \"stlb\""},
       {ReadAscii, AsciiFacet("0 0 1") + AsciiFacet("0 0 1", "0 x 0"), "12"},
-      {ReadAscii, AsciiFacet("0 0 1", "0 1e300 0"), "out of range"},
+      {ReadAscii, AsciiFacet("0 0 1", "0 2e15 0"), "beyond 1e+15"},
       {ReadAscii, AsciiFacet("0 0 1", "0 1 0 vertex 1 1 0") + AsciiFacet("0 0 1"), "three"},
       {ReadBinary, binary.substr(0, 50), "does not fit"},
       {ReadBinary, binary.substr(0, binary.size() - 1), "does not fit"},

@@ -10,8 +10,9 @@ namespace {
 
 using Kind = GeometryToken::Kind;
 
-// Far beyond any model, and small enough for products of several to stay finite.
-constexpr double largestNumber = 1e30;
+// The largest coordinate that the other readers take, where doubles still resolve a millionth of
+// an element. Products of several stay finite.
+constexpr double largestNumber = 1e15;
 
 std::string Describe(const GeometryToken& token) {
   if (token.kind == Kind::End) return "the end of the text";
@@ -46,7 +47,7 @@ void TokenStream::Expect(std::string_view text) {
 
 double TokenStream::ReadNumber() {
   if (NextIs(Kind::Number) && std::abs(Peek().number) <= largestNumber) return Take().number;
-  FailExpecting(NextIs(Kind::Number) ? "a smaller number" : "a number");
+  FailExpecting(NextIs(Kind::Number) ? Join("a number up to ", largestNumber) : "a number");
   return 0;
 }
 

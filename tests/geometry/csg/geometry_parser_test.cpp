@@ -85,6 +85,7 @@ TEST_F(GeometryLanguage, AnErrorNamesItsLineAndKeepsWhatCameBefore) {
       "tlo a -col=[];",
       "identify periodic a;",
       "point(1,2,1e999);",
+      "point(1,2,2e15);",
       "solid b = sphere(0,0,0;0);",
       "solid b = plane(0,0,0;0,0,0);",
       "solid b = cylinder(1,1,1;1,1,1;1);",
