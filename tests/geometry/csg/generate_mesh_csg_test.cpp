@@ -4,6 +4,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <utility>
 
 #include "refinement/cut_off.h"
 #include "tests/geometry/csg/csg_fixture.h"
@@ -343,6 +344,36 @@ TEST_F(CsgPipeline, EveryExampleHasAClosedSurface) {
     ASSERT_EQ(ParseGeometryFile(file.path(), model), ParseResult::Accepted) << file;
     ASSERT_EQ(Generate(1, 3), MeshingOutcome::Done) << file;
     EXPECT_THAT(CurrentMesh(), IsClosedSurfaceMesh()) << file;
+  }
+}
+
+TEST_F(CsgPipeline, ASolidMeshesAlikeFromTheSmallestToTheLargestSize) {
+  // The bounding box grows with the solid, as a large one needs. At size 1 the mesh is less
+  // regular, but no worse than the floor.
+  constexpr double floor = 15;
+  std::map<double, std::pair<double, double>> angles;
+  for (const double scale : {1e-3, 1.0, 1e6, 1e9}) {
+    const auto at = [scale](double x, double y, double z) {
+      return Join(x * scale, ",", y * scale, ",", z * scale);
+    };
+    ASSERT_EQ(Parse(Join("solid a = orthobrick(", at(0, 0, 0), ";", at(1, 0.6, 0.3),
+                         ") and not sphere(", at(1, 0.6, 0.3), ";", 0.25 * scale,
+                         "); tlo a; boundingbox(", at(-2, -2, -2), ";", at(2, 2, 2), ");")),
+              ParseResult::Accepted);
+    meshingParameters.meshsize = 0.2 * scale;
+    ASSERT_EQ(Generate(), MeshingOutcome::Done) << scale << output.Text();
+    const Mesh& mesh = CurrentMesh();
+    EXPECT_THAT(mesh, IsValidVolumeMesh());
+    const double volume = (0.18 - pi / 6 * 0.25 * 0.25 * 0.25) * scale * scale * scale;
+    EXPECT_NEAR(Volume(mesh) / volume, 1, 0.02) << scale;
+    angles[scale] = {MinSurfaceAngle(mesh), MinDihedralAngle(mesh)};
+  }
+  for (const auto& [scale, angle] : angles) {
+    EXPECT_GT(angle.first, floor) << scale;
+    EXPECT_GT(angle.second, floor) << scale;
+    if (scale == 1) continue;
+    EXPECT_NEAR(angle.first, angles[1e6].first, 5) << scale;
+    EXPECT_NEAR(angle.second, angles[1e6].second, 5) << scale;
   }
 }
 
