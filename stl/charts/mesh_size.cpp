@@ -69,7 +69,9 @@ void RestrictBySurfaceCurvature(const STLGeometry& geometry, Mesh& mesh, double 
 /// Restricts the size at the points of two different lines to a multiple of their distance.
 class CloseLines {
 public:
-  CloseLines(const STLGeometry& geometry, Mesh& sizedMesh) : mesh(sizedMesh) {
+  CloseLines(const STLGeometry& geometry, Mesh& sizedMesh)
+      : mesh(sizedMesh),
+        leastSize(leastDistanceSize * LengthScale(geometry.boundingbox.Diameter())) {
     std::vector<Box3d> reaches;
     for (const int line : geometry.lines.Indices()) {
       Box3d box = Box3d::Empty();
@@ -123,7 +125,6 @@ private:
 
   /// Lists, in order, the points of later lines that could restrict `point` or be restricted by it.
   void FindPartners(const LinePoint& point, double size) {
-    constexpr double leastSize = 1e-6;
     const Box3d reach = Reach(point.place, size);
     partners.clear();
     tree.Search([&](const Box3d& box) { return box.Intersects(reach); },
@@ -144,7 +145,11 @@ private:
     ++count;
   }
 
+  // Lines that meet come this near; the size that they would ask for is no restriction.
+  static constexpr double leastDistanceSize = 1e-6;
+
   Mesh& mesh;
+  const double leastSize;
   const double sizePerDistance = std::abs(10 / stlOptions.resthcloseedgefac);
   std::vector<LinePoint> points;
   Array<Box3d> lineBoxes;

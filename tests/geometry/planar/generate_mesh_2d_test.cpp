@@ -122,7 +122,7 @@ TEST_F(PlanarMeshing, GivesTheExamplesGoodAnglesAndTheSameMeshEachTime) {
 }
 
 TEST_F(PlanarMeshing, WorksAtAnyScaleAndWithUnusedDomainNumbers) {
-  for (const double side : {1e-4, 1e5}) {
+  for (const double side : {1e-4, 1.0, 1e5, 1e9, 1e12, 1e15}) {
     geometry = {};
     AddLoop(geometry, Square(0, side), 3, 0);
     ASSERT_EQ(Generate(side / 5.5), MeshingOutcome::Done);
