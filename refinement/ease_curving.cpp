@@ -30,12 +30,22 @@ bool HasIllegalJacobian(const SurfaceElement& trig, const Array<Point3d>& points
 
 bool EaseCurving(Mesh& mesh) {
   const bool planar = mesh.dimension == 2;
-  BoundaryBlend blend(mesh, planar ? ParentsOfMiddleNodes(mesh, mesh.surfaceElements, triangleEdges)
-                                   : ParentsOfMiddleNodes(mesh, mesh.volumeElements, tetEdges));
   const auto isIllegal = [&](int element) {
     return planar ? HasIllegalJacobian(mesh.surfaceElements[element], mesh.points)
                   : HasIllegalJacobian(mesh.volumeElements[element], mesh.points);
   };
+  // A mesh that bears its middle nodes keeps them where they are. One that was made second order
+  // before may have had its corners smoothed until only its curved elements are valid, so the
+  // straight elements from which the blend starts would be inverted.
+  const int elements = planar ? mesh.surfaceElements.Size() : mesh.volumeElements.Size();
+  bool anyIllegal = false;
+  for (int element = 1; element <= elements && !anyIllegal; ++element) {
+    anyIllegal = isIllegal(element);
+  }
+  if (!anyIllegal) return true;
+
+  BoundaryBlend blend(mesh, planar ? ParentsOfMiddleNodes(mesh, mesh.surfaceElements, triangleEdges)
+                                   : ParentsOfMiddleNodes(mesh, mesh.volumeElements, tetEdges));
 
   // Each smoothing makes room for the nodes that were held back, which then try the rest of the
   // way.

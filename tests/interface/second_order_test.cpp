@@ -49,6 +49,8 @@ TEST_F(SecondOrder, TheCommandEndsWithTheValidMeshOfTheJob) {
     Kl_GenerateMesh
     Kl_SecondOrder
     Kl_SaveMesh command.vol
+    Kl_SecondOrder
+    Kl_SaveMesh again.vol
     set options.secondorder 1
     Kl_GenerateMesh
     expect_equal [status outcome] done
@@ -57,6 +59,9 @@ TEST_F(SecondOrder, TheCommandEndsWithTheValidMeshOfTheJob) {
   ASSERT_EQ(run.code, 0) << run;
   ExpectValidSecondOrder("command.vol");
   EXPECT_TRUE(directory.Read("command.vol") == directory.Read("job.vol"));
+  // Smoothing may have left a corner where only the curved element is valid: a mesh that has its
+  // middle nodes keeps them.
+  EXPECT_TRUE(directory.Read("command.vol") == directory.Read("again.vol"));
 }
 
 // A prism's edge has no middle node where its neighbour's has: the faces between them would not
