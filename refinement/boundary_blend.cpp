@@ -35,7 +35,11 @@ Array<int> SpoiledAt(const BitArray& points, const Mesh& mesh,
 }  // namespace
 
 BoundaryBlend::BoundaryBlend(Mesh& target, const Array<IndexPair>& parents)
-    : mesh(target), should(mesh.points), can(mesh.points), boundary(mesh.points.Size()) {
+    : mesh(target),
+      should(mesh.points),
+      can(mesh.points),
+      boundary(mesh.points.Size()),
+      partners(mesh.GetIdentificationPairs(0)) {
   for (const int point : parents.Indices()) {
     const auto [a, b] = parents[point];
     if (a != 0) can[point] = Center(can[a], can[b]);
@@ -72,6 +76,7 @@ std::optional<int> BoundaryBlend::PlaceWherePossible(const std::function<bool(in
       PrintError("the element at ", mesh.points[nodes[0]], " is invalid wherever the boundary is");
       return std::nullopt;
     }
+    MatchPartners(lambdas, moved);
     mesh.RenewTimeStamp();
   }
   return std::count_if(lambdas.begin(), lambdas.end(), [](double lambda) { return lambda < 1; });
@@ -90,6 +95,22 @@ bool BoundaryBlend::TakeBack(std::span<const int> nodes, Array<double>& lambdas,
     any = any || moved.Test(point);
   }
   return any;
+}
+
+/// A pair whose points have gone back unequally is set to the shorter way, until all pairs, also
+/// those in chains across several identifications, agree.
+void BoundaryBlend::MatchPartners(Array<double>& lambdas, BitArray& moved) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const auto [a, b] : partners) {
+      if (lambdas[a] == lambdas[b]) continue;
+      const int ahead = lambdas[a] > lambdas[b] ? a : b;
+      lambdas[ahead] = std::min(lambdas[a], lambdas[b]);
+      Place(ahead, lambdas[ahead]);
+      moved.Set(ahead);
+      changed = true;
+    }
+  }
 }
 
 }  // namespace kelmor

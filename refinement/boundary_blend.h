@@ -25,6 +25,8 @@ public:
   /// the way each time, until none is spoiled. The elements are those that fill the mesh's
   /// dimension, given by number.
   ///
+  /// Identified points go back alike, so that each stays the image of its partner.
+  ///
   /// Returns how many points stay short; nothing, with an error, when an element is spoiled in the
   /// valid state too.
   [[nodiscard]] std::optional<int> PlaceWherePossible(const std::function<bool(int)>& isSpoiled);
@@ -35,11 +37,13 @@ public:
 private:
   void Place(int point, double lambda);
   bool TakeBack(std::span<const int> nodes, Array<double>& lambdas, BitArray& moved);
+  void MatchPartners(Array<double>& lambdas, BitArray& moved);
 
   Mesh& mesh;
   Array<Point3d> should;
   Array<Point3d> can;
   BitArray boundary;
+  Array<IndexPair> partners;
 };
 
 }  // namespace kelmor

@@ -91,5 +91,35 @@ TEST_F(SecondOrder, AMeshWithPrismsIsRefusedUntilTheyAreSplit) {
   ExpectValidSecondOrder("split.vol");
 }
 
+// A thin rod through a periodic cell: at the coarsest fineness some middle nodes on the rim of
+// its end faces are held back, and their partners on the other face must be held back alike.
+TEST_F(SecondOrder, IdentifiedPointsStayImagesOfEachOther) {
+  directory.Write("rod.geo", R"(algebraic3d
+solid left = plane(5, 5, 5; -1, 0, 0);
+solid right = plane(6, 5, 5; 1, 0, 0);
+solid rod = cylinder(0, 5.25, 5.5; 1, 5.25, 5.5; 0.1);
+solid cell = left and right and orthobrick(4, 5, 5; 7, 5.5, 6) and not rod;
+tlo cell;
+identify periodic left right;
+)");
+  const ProgramRun run = RunScript(R"(
+    load_geometry rod.geo
+    setgranularity 1
+    Kl_GenerateMesh
+    Kl_SecondOrder
+    Kl_SaveMesh rod.vol
+  )");
+  ASSERT_EQ(run.code, 0) << run;
+  ExpectValidSecondOrder("rod.vol");
+  Mesh mesh;
+  ASSERT_TRUE(mesh.Load("rod.vol"));
+  const Array<IndexPair> pairs = mesh.GetIdentificationPairs(0);
+  ASSERT_FALSE(pairs.Empty());
+  for (const auto [a, b] : pairs) {
+    EXPECT_LT(Dist(mesh.points[a] + Vec3d(1, 0, 0), mesh.points[b]), 1e-9)
+        << mesh.points[a] << " and " << mesh.points[b];
+  }
+}
+
 }  // namespace
 }  // namespace kelmor
