@@ -1,5 +1,6 @@
 // The commands that inspect and edit the solid model.
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "foundation/text/numbers.h"
 #include "foundation/text/text_reader.h"
 #include "geometry/csg/model/csg_model.h"
+#include "geometry/csg/model/solid_expression.h"
 #include "interface/commands/command_package.h"
 #include "interface/commands/current_objects.h"
 #include "interface/commands/parameter_commands.h"
@@ -53,12 +55,19 @@ Reply Defined(bool accepted, const std::string& name) {
   return accepted ? Reply{} : Reply::Error("Cannot define \"" + name + "\"; see the console");
 }
 
+/// Only a name that an expression can give again lets a solid be used, edited and saved.
+std::optional<Reply> RefuseName(std::string_view kind, const std::string& name) {
+  if (name.empty()) return Reply::Error(Join("A ", kind, " needs a name"));
+  if (IsExpressionName(name)) return std::nullopt;
+  return Reply::Error(Join("\"", name, "\" cannot name a ", kind,
+                           ": a name is made of letters and digits, and is not NOT"));
+}
+
 Reply NewPrimitive(const Call& call) {
   const std::string& className = call.Word(1);
   const std::string& name = call.Word(2);
   OutputMessage("Create primitive, class = " + className + ", name = " + name + "\n");
-  // Nothing could name it again: not an expression, a dialog or the saved model.
-  if (name.empty()) return Reply::Error("A primitive needs a name");
+  if (auto refusal = RefuseName("primitive", name)) return *refusal;
   std::unique_ptr<Primitive> primitive = CreatePrimitive(className);
   return Defined(primitive && currentCsgModel->AddPrimitive(name, std::move(primitive)), name);
 }
@@ -129,6 +138,7 @@ Reply GetSurfaceList(const Call& call) {
 Reply SetSolidData(const Call& call) {
   const std::string& name = call.Word(1);
   OutputMessage("Set Solid Data, name = " + name + ", value = " + call.Word(2) + "\n");
+  if (auto refusal = RefuseName("solid", name)) return *refusal;
   return Defined(currentCsgModel->SetSolidData(name, call.Word(2)), name);
 }
 

@@ -8,6 +8,7 @@ set refusals {
   *         "Insert virtual*"  "Refinement failed*"
   *         ".ns_dlg get data" "There is no solid*"
   *         ".ns_dlg set data" "Cannot define*"
+  *         ".ns_dlg set data" "A solid needs a name"
   *         ".ap_dlg ok"       "Cannot define*"
   *         ".ap_dlg ok"       "A primitive needs a name"
   {}        *enerate*          "Meshing failed"

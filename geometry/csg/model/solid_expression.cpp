@@ -1,5 +1,6 @@
 #include "geometry/csg/model/solid_expression.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/messages/messages.h"
@@ -92,6 +93,11 @@ private:
 
 bool IsExpressionNameCharacter(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsExpressionName(std::string_view name) {
+  return !name.empty() && name != "NOT" &&
+         std::all_of(name.begin(), name.end(), IsExpressionNameCharacter);
 }
 
 Solid* ParseSolidExpression(std::string_view& text, CsgModel& model) {

@@ -9,6 +9,9 @@ class Solid;
 
 /// Within an expression, a name is a run of letters and digits.
 bool IsExpressionNameCharacter(char c);
+/// Whether an expression can name a solid so: not empty, letters and digits, and not the operator
+/// that may stand where a name does.
+bool IsExpressionName(std::string_view name);
 
 /// Reads an expression of the model's named solids, "NOT", "AND", "OR" (binding in that order) and
 /// parentheses from the start of `text`, and leaves in `text` what follows it.

@@ -27,6 +27,12 @@ expect_equal [list $primitives $solids] {{ball b } {hollow }}
 expect_error {Kl_CreatePrimitive torus t}
 expect_error {Kl_CreatePrimitive sphere ball}
 expect_error {Kl_CreatePrimitive sphere {}} "A primitive needs a name"
+# No expression could name these again, nor could the model be saved.
+foreach name {{ } {a b} a,b NOT} {
+  expect_error [list Kl_CreatePrimitive sphere $name] "*cannot name a primitive*"
+  expect_error [list Kl_SetSolidData $name ball] "*cannot name a solid*"
+}
+expect_error {Kl_SetSolidData {} ball} "A solid needs a name"
 expect_error {Kl_SetPrimitiveData ball {0 0 zero 1}} {*"zero" is not a number}
 expect_error {Kl_GetPrimitiveData hollow class values} "*not a primitive"
 expect_error {Kl_GetSolidData nobody text} "There is no solid*"
