@@ -19,19 +19,33 @@ public:
   explicit NativeReader(TextReader& reader) : in(reader), draft(reader) {}
 
   bool ReadInto(Mesh& mesh) {
-    // Numbers after an unknown word belong to a section of another version, and are skipped. After
-    // a known section only a keyword may follow: a number there means that its count was too small.
+    // Numbers after an unknown word belong to a section of another version, and are skipped: a
+    // word alone on its line, or one that numbers follow on its line. After a known section only
+    // a keyword may follow, be it after a line of words such as the heading that the writer puts
+    // before each section: a number there means that the count was too small, or that the
+    // keyword is missing.
     std::string_view lastSection;
+    bool afterHeading = false;
     while (!in.AtEnd()) {
       if (!lastSection.empty() && ParseReal(in.PeekWord())) {
         in.Word();
+        if (afterHeading) return in.Fail("a number stands where the keyword of a section must");
         return in.Fail("a number stands where a keyword must: the section \"", lastSection,
                        "\" holds more than its count says");
       }
+      const bool beginsLine = in.AtLineEnd();
       const std::string_view word = in.Word();
       const Section section = ReadSection(word);
       if (section == Section::Failed) return false;
-      lastSection = section == Section::Read ? word : std::string_view();
+      const bool endsLine = in.AtLineEnd();
+      const bool startsSection =
+          (beginsLine && endsLine) || (!endsLine && ParseReal(in.PeekWord()));
+      if (section == Section::Read || startsSection) {
+        lastSection = section == Section::Read ? word : std::string_view();
+        afterHeading = false;
+      } else {
+        afterHeading = !lastSection.empty();
+      }
     }
     if (!hasPoints) return in.Fail("the section \"points\" is missing");
     if (!draft.MoveInto(mesh)) return false;

@@ -226,6 +226,28 @@ TEST_F(MeshFiles, ASectionThatHoldsMoreThanItsCountIsAnErrorAtTheFirstEntryLeftO
   }
 }
 
+TEST_F(MeshFiles, ANumberInPlaceOfAKeywordIsAnErrorAtItsLine) {
+  // Most keywords follow a heading, whose words would otherwise let the section be skipped.
+  const std::pair<std::string, int> sections[] = {{"surfaceelementsgi", 6},
+                                                  {"volumeelements", 12},
+                                                  {"edgesegmentsgi2", 18},
+                                                  {"points", 25},
+                                                  {"identifications", 31}};
+  for (const auto& [section, line] : sections) {
+    SCOPED_TRACE(section);
+    std::string text = nativeText;
+    text.replace(text.find("\n" + section + "\n") + 1, section.size(), "17");
+    ExpectRefusal(text, "a.vol", Join("line ", line, ": a number stands where"));
+  }
+
+  // A section of another version, its keyword alone on its line, is still skipped.
+  std::string text = nativeText;
+  text.insert(text.find("identifications"), "materials\n2\n1 4\n2 5\n");
+  Mesh mesh;
+  ASSERT_TRUE(mesh.LoadFromText(text, "a.vol"));
+  EXPECT_EQ(mesh.GetIdentification(4, 3), 1);
+}
+
 TEST_F(MeshFiles, FilesThatCannotBeOpenedAreErrors) {
   Mesh mesh = BoxVolumeMesh(1);
   EXPECT_FALSE(mesh.Load("absent.vol"));
