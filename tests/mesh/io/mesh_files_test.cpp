@@ -209,35 +209,31 @@ TEST_F(MeshFiles, CorruptedFilesAreRefused) {
   ExpectRefusal(surfText, "a.SURF");
 }
 
-TEST_F(MeshFiles, ASectionThatHoldsMoreThanItsCountIsAnErrorAtTheFirstEntryLeftOver) {
-  // Each section's count one too small: the line of its last entry.
-  const std::pair<std::string, int> sections[] = {{"surfaceelementsgi", 8},
-                                                  {"volumeelements", 14},
-                                                  {"edgesegmentsgi2", 20},
-                                                  {"points", 30},
-                                                  {"identifications", 34}};
-  for (const auto& [section, line] : sections) {
+// A number where a keyword must stand: after a section whose count is one too small, at the line
+// of its last entry, or in place of the keyword, which most often follows a heading whose words
+// would otherwise let the section be skipped.
+TEST_F(MeshFiles, ANumberWhereAKeywordMustStandIsAnErrorAtItsLine) {
+  struct Case {
+    std::string section;
+    int lastEntry;
+    int keyword;
+  };
+  const Case cases[] = {{"surfaceelementsgi", 8, 6},
+                        {"volumeelements", 14, 12},
+                        {"edgesegmentsgi2", 20, 18},
+                        {"points", 30, 25},
+                        {"identifications", 34, 31}};
+  for (const auto& [section, lastEntry, keyword] : cases) {
     SCOPED_TRACE(section);
+    const std::size_t start = std::string_view(nativeText).find("\n" + section + "\n") + 1;
     std::string text = nativeText;
-    const std::size_t count = text.find("\n" + section + "\n") + section.size() + 2;
+    const std::size_t count = start + section.size() + 1;
     text[count] = static_cast<char>(text[count] - 1);
+    ExpectRefusal(text, "a.vol", Join("line ", lastEntry, ": a number stands where"));
 
-    ExpectRefusal(text, "a.vol", Join("line ", line, ": a number stands where"));
-  }
-}
-
-TEST_F(MeshFiles, ANumberInPlaceOfAKeywordIsAnErrorAtItsLine) {
-  // Most keywords follow a heading, whose words would otherwise let the section be skipped.
-  const std::pair<std::string, int> sections[] = {{"surfaceelementsgi", 6},
-                                                  {"volumeelements", 12},
-                                                  {"edgesegmentsgi2", 18},
-                                                  {"points", 25},
-                                                  {"identifications", 31}};
-  for (const auto& [section, line] : sections) {
-    SCOPED_TRACE(section);
-    std::string text = nativeText;
-    text.replace(text.find("\n" + section + "\n") + 1, section.size(), "17");
-    ExpectRefusal(text, "a.vol", Join("line ", line, ": a number stands where"));
+    text = nativeText;
+    text.replace(start, section.size(), "17");
+    ExpectRefusal(text, "a.vol", Join("line ", keyword, ": a number stands where"));
   }
 
   // A section of another version, its keyword alone on its line, is still skipped.
