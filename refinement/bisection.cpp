@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
@@ -125,6 +126,7 @@ public:
       again |= MarkQuadsAtSplitEdges();
       again |= MarkTrigsAtSplitEdges();
       again |= edges.HalveSegments();
+      again |= SplitPartnerEdges();
     }
   }
 
@@ -189,6 +191,46 @@ private:
       const auto& points = quad.element.pnum;
       return edges.Find(points[0], points[1]) != 0 || edges.Find(points[3], points[2]) != 0;
     });
+  }
+
+  /// A periodic face must stay the copy of its partner: where an edge of one is split, so is the
+  /// edge of the other face between the partners of its ends.
+  bool SplitPartnerEdges() {
+    if (mesh.identificationTable.Entries().empty()) return false;
+    // Edges between points that this bisection made are found once those have partners.
+    edges.IdentifyNewPoints();
+    std::set<IndexPair> surfaceEdges;
+    const auto enter = [&](const SurfaceElement& element) {
+      const int corners = element.NumCorners();
+      for (int i = 1; i <= corners; ++i) {
+        surfaceEdges.insert(IndexPair(element.PNum(i), element.PNum(i % corners + 1)).Sorted());
+      }
+    };
+    for (const MarkedTrig& trig : elements.markedTrigs) enter(trig.element);
+    for (const MarkedQuad& quad : elements.markedQuads) enter(quad.element);
+
+    Array<IndexPair> wanted;
+    std::set<int> numbers;
+    for (const auto& entry : mesh.identificationTable.Entries()) numbers.insert(entry.nr);
+    for (const int nr : numbers) {
+      const Array<int> forward = mesh.GetIdentificationMap(nr);
+      Array<int> backward(forward.Size());
+      for (const int p : forward.Indices()) {
+        if (forward[p] != 0 && backward.InRange(forward[p])) backward[forward[p]] = p;
+      }
+      for (const Array<int>* partners : {&forward, static_cast<const Array<int>*>(&backward)}) {
+        edges.ForEachSplit([&](const IndexPair& edge) {
+          if (!partners->InRange(edge.i1) || !partners->InRange(edge.i2)) return;
+          const IndexPair image((*partners)[edge.i1], (*partners)[edge.i2]);
+          if (image.i1 != 0 && image.i2 != 0 && edges.Find(image.i1, image.i2) == 0 &&
+              surfaceEdges.contains(image.Sorted())) {
+            wanted.Append(image);
+          }
+        });
+      }
+    }
+    for (const IndexPair& image : wanted) edges.Inside(image.i1, image.i2);
+    return !wanted.Empty();
   }
 
   bool AnySplit(const int* points, std::span<const std::array<int, 2>> localEdges) const {

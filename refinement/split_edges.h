@@ -50,6 +50,12 @@ public:
   /// Identifies the new points of edges whose ends are identified.
   void IdentifyNewPoints();
 
+  /// Calls `visit` with the ends of each split edge.
+  template <typename Visit>
+  void ForEachSplit(Visit visit) const {
+    between.ForEach([&](const IndexPair& edge, const Split& /*split*/) { visit(edge); });
+  }
+
   /// Grows the array to one pair for each point, and enters the ends of each new point's edge.
   void EnterParents(Array<IndexPair>& parents) const;
 
