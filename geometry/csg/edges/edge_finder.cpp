@@ -126,7 +126,8 @@ private:
 
   void MeshEdge(const Start& start, const TracedCurve& curve) {
     Edge edge{open[start.point], open[curve.end], {}};
-    RestrictSizeByLength(edge, curve);
+    const bool acrossLayer = CrossesLayer(edge, curve);
+    if (!acrossLayer) RestrictSizeByLength(edge, curve);
     open.Remove(start.point);
     open.Remove(curve.end);
     RemovePassedPoints(curve);
@@ -136,19 +137,27 @@ private:
     if (references.Empty()) return;
     const bool copy =
         start.identification && AreTwins(*start.identification, edges[start.twin].end, edge.end);
-    edge.points =
-        copy ? CopyIdentifiedEdge(*start.identification, edges[start.twin], curve) : Divide(curve);
+    edge.points = copy ? CopyIdentifiedEdge(*start.identification, edges[start.twin], curve)
+                       : Divide(curve, acrossLayer ? 1 : PieceCount(curve));
     StoreEdgeSegments(references, edge.points);
     const int number = edges.Append(std::move(edge));
     originals.Append(copy ? int{originals[start.twin]} : number);
   }
 
-  /// An edge across a thin layer is meant to be one segment, and says nothing about the size.
+  /// An edge across a layer is one segment, whatever the sizes ask, so that the layer is one
+  /// element thick: the quadrilaterals of its sides join the segments of its two faces crosswise,
+  /// and would leave a sliver beside a second piece. Its length says nothing about the size either.
+  /// A closed curve that merely touches both surfaces crosses nothing.
+  bool CrossesLayer(const Edge& edge, const TracedCurve& curve) const {
+    if (IsClosed(curve)) return false;
+    return std::any_of(model.identifications.begin(), model.identifications.end(),
+                       [&](const auto& identification) {
+                         return identification->CrossesLayer(edge.start, edge.end);
+                       });
+  }
+
   void RestrictSizeByLength(const Edge& edge, const TracedCurve& curve) {
     if (!meshingParameters.localh || meshingParameters.segmentsperedge <= 0) return;
-    for (const auto& identification : model.identifications) {
-      if (identification->CrossesLayer(edge.start, edge.end)) return;
-    }
     mesh.RestrictLocalHLine(edge.start.p, edge.end.p,
                             curve.Length() / meshingParameters.segmentsperedge);
   }
@@ -172,12 +181,20 @@ private:
     }
   }
 
-  /// Places mesh points at equal steps of the curve's parameter.
-  Array<int> Divide(const TracedCurve& curve) {
+  /// The curve's parameter length, rounded: the number of local mesh sizes along it.
+  static int PieceCount(const TracedCurve& curve) {
+    const bool closed = IsClosed(curve);
+    return std::max(static_cast<int>(std::lround(curve.parameters.Last())),
+                    closed ? leastSegmentsOfLoop : 1);
+  }
+
+  static bool IsClosed(const TracedCurve& curve) {
+    return Dist(curve.points[1], curve.points.Last()) < MeshPointIndex::sameDistance;
+  }
+
+  /// Places mesh points at `count` equal steps of the curve's parameter.
+  Array<int> Divide(const TracedCurve& curve, int count) {
     const Array<double>& parameters = curve.parameters;
-    const bool closed = Dist(curve.points[1], curve.points.Last()) < MeshPointIndex::sameDistance;
-    const int count = std::max(static_cast<int>(std::lround(parameters.Last())),
-                               closed ? leastSegmentsOfLoop : 1);
 
     Array<int> points{meshPoints.FirstOrAdd(curve.points[1])};
     for (int i = 1, j = 2; i < count; ++i) {

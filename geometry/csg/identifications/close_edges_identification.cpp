@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "foundation/messages/messages.h"
+#include "geometry/csg/analysis/special_points.h"
 #include "geometry/csg/primitives/surface.h"
 
 namespace kelmor {
@@ -33,6 +34,10 @@ void CloseEdgesIdentification::WriteDescription(std::ostream& out) const {
 
 bool CloseEdgesIdentification::IsOnEdge(const Surface& surface, const Point3d& p) const {
   return surface.IsOnSurface(p, boundaryEps) && facet.IsOnSurface(p, boundaryEps);
+}
+
+bool CloseEdgesIdentification::CrossesLayer(const SpecialPoint& a, const SpecialPoint& b) const {
+  return (IsOnEdge(s1, a.p) && IsOnEdge(s2, b.p)) || (IsOnEdge(s1, b.p) && IsOnEdge(s2, a.p));
 }
 
 void CloseEdgesIdentification::IdentifyPoints(Mesh& mesh) const {

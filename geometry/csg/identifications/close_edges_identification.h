@@ -13,6 +13,8 @@ public:
   void Print(std::ostream& out) const override;
   void WriteDescription(std::ostream& out) const override;
   Array<const Surface*> Surfaces() const override { return {&facet, &s1, &s2}; }
+  /// Whether one lies on the strip's edge with s1 and the other on that with s2.
+  bool CrossesLayer(const SpecialPoint& a, const SpecialPoint& b) const override;
   void IdentifyPoints(Mesh& mesh) const override;
   /// Identifies none.
   void IdentifyFaces(const Mesh& mesh) override;

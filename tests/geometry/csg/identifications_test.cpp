@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -172,6 +174,83 @@ TEST_F(Identifications, ALayerThatRunsIntoAThickPartEndsInPyramids) {
     EXPECT_GT(Count(ElementType::Prism), 0);
     EXPECT_GT(Count(ElementType::Pyramid), 0);
   }
+}
+
+/// A layer that some size asks to be finer than it is thick, and where its inside lies.
+struct FineLayer {
+  const char* name;
+  std::string statements;
+  double volume;
+  std::function<bool(const Point3d&)> isInsideLayer;
+  std::function<void()> setSizes = [] {};
+};
+
+bool IsBetweenHeights(const Point3d& p, double low, double high) {
+  return p.z > low + 1e-9 && p.z < high - 1e-9;
+}
+
+const std::string plateFaces = "solid p = plane(0,0,0;0,0,-1); solid q = plane(0,0,0.1;0,0,1);";
+const std::string plate = plateFaces + "solid a = p and q and orthobrick(0,0,-1;1,0.5,1)";
+/// A strip 0.02 wide and 0.3 deep on the plane y = 0, in front of a block as high as the corner.
+std::string Strip(const Point3d& corner) {
+  return Join("solid f = plane(0,0,0;0,-1,0); solid p = plane(0,0,0;0,0,-1);",
+              "solid q = plane(0,0,0.02;0,0,1); solid a = f and p and (q or plane(0,0.3,0;0,-1,0))",
+              " and orthobrick(0,-1,-1;", corner.x, ",", corner.y, ",", corner.z,
+              "); tlo a; identify closeedges f p q;");
+}
+
+bool IsInsideStrip(const Point3d& p) {
+  return std::abs(p.y) < 1e-9 && IsBetweenHeights(p, 0, 0.02);
+}
+
+// Each size would cut the edges across the layer, and the segments of the layer's sides would then
+// no longer pair up crosswise.
+TEST_F(Identifications, AnEdgeAcrossALayerIsOneSegmentWhateverTheSize) {
+  const auto inPlate = [](const Point3d& p) { return IsBetweenHeights(p, 0, 0.1); };
+  const FineLayer layers[] = {
+      {"the solid's size", plate + " -maxh=0.04; tlo a; identify closesurfaces p q;", 0.05,
+       inPlate},
+      {"the global size", plate + "; tlo a; identify closesurfaces q p;", 0.05, inPlate,
+       [] { meshingParameters.meshsize = 0.04; }},
+      {"the coating's size",
+       "solid p = plane(0,0,0.3;0,0,-1); solid q = plane(0,0,0.34;0,0,1);"
+       "solid outline = orthobrick(0,0,0;0.6,0.4,1);"
+       "solid base = outline and not p -maxh=0.15; solid coat = outline and p and q -maxh=0.02;"
+       "tlo base; tlo coat; identify closesurfaces p q;",
+       0.6 * 0.4 * 0.34, [](const Point3d& p) { return IsBetweenHeights(p, 0.3, 0.34); }},
+      {"the curvature of a side",
+       plateFaces + "solid a = p and q and cylinder(0,0,0.05;0,1,0.05;0.08)"
+                    " and plane(0,0,0;0,-1,0) and plane(0,1,0;0,1,0); tlo a;"
+                    "identify closesurfaces p q;",
+       // A chord across: the trapezoid between the points at heights 0 and 0.1.
+       0.1 * 2 * std::sqrt(0.08 * 0.08 - 0.05 * 0.05), inPlate},
+      {"the segments per edge of a strip", Strip({1, 1, 0.5}), 0.3 * 0.02 + 0.7 * 0.5,
+       IsInsideStrip, [] { meshingParameters.segmentsperedge = 2; }},
+      {"the global size at a strip", Strip({0.1, 0.35, 0.05}), 0.1 * (0.3 * 0.02 + 0.05 * 0.05),
+       IsInsideStrip, [] { meshingParameters.meshsize = 0.008; }},
+  };
+  for (const FineLayer& layer : layers) {
+    SCOPED_TRACE(layer.name);
+    meshingParameters.meshsize = 0.5;
+    meshingParameters.segmentsperedge = 1;
+    layer.setSizes();
+    MeshValidly(layer.statements);
+    EXPECT_NEAR(Volume(CurrentMesh()), layer.volume, 1e-9);
+    const Array<Point3d>& points = CurrentMesh().points;
+    EXPECT_TRUE(std::none_of(points.begin(), points.end(), layer.isInsideLayer));
+  }
+}
+
+// The edges across are as long as the part is thick, and the part becomes one sheet of tall prisms.
+TEST_F(Identifications, ALayerAsThickAsItsPartIsOnePrismThick) {
+  MeshValidly(
+      "solid p = plane(0,0,0;0,0,-1); solid q = plane(0,0,1;0,0,1);"
+      "solid a = p and q and orthobrick(0,0,-1;3,2,2) and not cylinder(1,1,-1;1,1,2;0.4) -maxh=0.4;"
+      "tlo a; identify closesurfaces p q;");
+  EXPECT_EQ(Count(ElementType::Prism), CurrentMesh().volumeElements.Size());
+  const Array<Point3d>& points = CurrentMesh().points;
+  EXPECT_TRUE(std::none_of(points.begin(), points.end(),
+                           [](const Point3d& p) { return IsBetweenHeights(p, 0, 1); }));
 }
 
 TEST_F(Identifications, CloseEdgesGetOneRowOfQuadrilaterals) {
