@@ -147,9 +147,12 @@ void Identification::PairNearest(Mesh& mesh, const PointTest& isFirst, const Poi
     if (isSecond(mesh.points[j])) seconds.Insert(mesh.points[j], j);
   }
 
+  // A point paired already is the end of an edge copied from its twin, and keeps that partner.
+  // Beside a sloping side, the end of a neighbouring edge may lie nearer than it.
+  const Array<int> partners = mesh.GetIdentificationMap(nr);
   for (const int i : mesh.points.Indices()) {
     const Point3d& p = mesh.points[i];
-    if (!isFirst(p)) continue;
+    if (partners[i] != 0 || !isFirst(p)) continue;
     std::pair<double, int> nearest(0, 0);
     double reach = firstReachFraction * extent.Diameter();
     while (nearest.second == 0 && reach < 2 * extent.Diameter()) {

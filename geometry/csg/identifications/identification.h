@@ -76,8 +76,8 @@ protected:
   /// Whether the face lies on the surface, or on one identical to it.
   bool IsFaceOn(const Mesh& mesh, int face, const Surface& surface) const;
 
-  /// Pairs each point for which `isFirst` holds with the nearest of the points for which
-  /// `isSecond` holds that `fits` it.
+  /// Pairs each point for which `isFirst` holds and that has no partner yet with the nearest of the
+  /// points for which `isSecond` holds that `fits` it.
   void PairNearest(Mesh& mesh, const PointTest& isFirst, const PointTest& isSecond,
                    const PairTest& fits, std::string_view debugText) const;
 

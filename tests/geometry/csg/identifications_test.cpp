@@ -253,6 +253,19 @@ TEST_F(Identifications, ALayerAsThickAsItsPartIsOnePrismThick) {
                            [](const Point3d& p) { return IsBetweenHeights(p, 0, 1); }));
 }
 
+// The sides lean by 0.015 over the height, and the ends of the edges along the far face lie about
+// as far apart: each end keeps the partner that its edge was copied from, not the nearest.
+TEST_F(Identifications, ASlopingSideKeepsThePartnersOfItsCopiedEdges) {
+  MeshValidly(
+      "solid p = plane(0,0,0;0,0,-1); solid q = plane(0,0,0.05;0,0,1);"
+      "solid a = p and q and plane(0,0,0;-1,0,-0.3) and plane(1,0,0;1,0,0.3)"
+      " and plane(0,0,0;0,-1,0) and plane(0,0.5,0;0.2,1,0) -maxh=0.03;"
+      "tlo a; identify closesurfaces p q;");
+  EXPECT_EQ(Count(ElementType::Prism), CurrentMesh().volumeElements.Size());
+  // The section at height z is 0.4 + 0.06 z.
+  EXPECT_NEAR(Volume(CurrentMesh()), 0.05 * 0.4 + 0.03 * 0.05 * 0.05, 1e-9);
+}
+
 TEST_F(Identifications, CloseEdgesGetOneRowOfQuadrilaterals) {
   meshingParameters.meshsize = 0.25;
   for (const char* order : {"p q;", "q p;"}) {
