@@ -85,6 +85,7 @@ public:
     mesh.SplitSeparatedFaces();
     mesh.BuildSurfaceTables();
     if (!fault) FindOverlaps();
+    if (layerSideOpen) fault.spots.Clear();
     return fault;
   }
 
@@ -129,7 +130,7 @@ private:
         Optimize(face, hasQuadLayer);
         CloseTip(face);
       } else if (!StopRequested()) {
-        NoteOpenFace(face);
+        NoteOpenFace(face, hasQuadLayer);
       }
     }
     EndFace();
@@ -235,7 +236,10 @@ private:
   }
 
   /// Notes where the front stopped: at the lines that the face has on one side only.
-  void NoteOpenFace(int face) {
+  ///
+  /// Beside the quadrilaterals of a layer, a finer mesh would only give more of them, made from the
+  /// same pairs of points, and a front as unable to close.
+  void NoteOpenFace(int face, bool hasQuadLayer) {
     IndexMap<IndexPair, int> balance;
     const auto count = [&](const IndexPair& line) {
       balance[line.Sorted()] += line.i1 < line.i2 ? 1 : -1;
@@ -251,7 +255,13 @@ private:
     for (const auto& [line, surplus] : balance) {
       if (surplus != 0) place = NoteSpot(line);
     }
-    if (!fault) fault.message = Join("Face ", face, " could not be meshed near ", place);
+    if (!fault) {
+      fault.message = Join("Face ", face, " could not be meshed near ", place,
+                           hasQuadLayer ? " beside its layer of quadrilaterals: do the identified "
+                                          "surfaces face each other all along it?"
+                                        : "");
+    }
+    layerSideOpen = layerSideOpen || hasQuadLayer;
   }
 
   void FindOverlaps() {
@@ -284,6 +294,7 @@ private:
   SurfaceIndex index;
   int elementsBefore = 0;  ///< The elements that were there when the present face began.
   SurfaceFault fault;
+  bool layerSideOpen = false;  ///< A face beside a layer of quadrilaterals could not be closed.
 };
 
 }  // namespace

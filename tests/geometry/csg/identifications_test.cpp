@@ -266,6 +266,22 @@ TEST_F(Identifications, ASlopingSideKeepsThePartnersOfItsCopiedEdges) {
   EXPECT_NEAR(Volume(CurrentMesh()), 0.05 * 0.4 + 0.03 * 0.05 * 0.05, 1e-9);
 }
 
+// Under the pocket the two surfaces do not face each other, and the side's quadrilaterals are made
+// from points paired askew. A finer mesh gives only more of them.
+TEST_F(Identifications, AnOpenFaceBesideALayerIsRefusedWithoutRetrying) {
+  meshingParameters.grading = 0.1;
+  meshingParameters.curvaturesafety = 5;
+  meshingParameters.segmentsperedge = 3;
+  ASSERT_EQ(Parse("solid p = plane(0,0,0;0,0,-1); solid q = plane(0,0,1;0,0,1);"
+                  "solid a = p and q and orthobrick(0,0,-1;3,2,2)"
+                  " and not orthobrick(1,-1,0.5;2,0.5,3) -maxh=0.3;"
+                  "tlo a; identify closesurfaces p q;"),
+            ParseResult::Accepted);
+  EXPECT_EQ(Generate(), MeshingOutcome::Failed);
+  EXPECT_THAT(output.Text(), testing::HasSubstr("beside its layer of quadrilaterals"));
+  EXPECT_THAT(output.Text(), testing::Not(testing::HasSubstr("trying again")));
+}
+
 TEST_F(Identifications, CloseEdgesGetOneRowOfQuadrilaterals) {
   meshingParameters.meshsize = 0.25;
   for (const char* order : {"p q;", "q p;"}) {
