@@ -1,6 +1,7 @@
 #include "stl/charts/make_atlas.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "foundation/messages/messages.h"
@@ -62,6 +63,7 @@ private:
     int inner = 0;
     int tested = 0;  ///< `isNear` is known.
     bool isNear = false;
+    char tip = 0;  ///< 1 or -1 once the fan around the point is known to turn too far, or not.
   };
 
   struct TrigMarks {
@@ -216,16 +218,58 @@ private:
   }
 
   /// Marks the sector of `trig` at `point` as near the border if it holds a triangle of the
-  /// outside.
+  /// outside, unless the point is a tip that no chart could cover.
   void SweepSector(int trig, int point) {
     if (SweptMark(trig, point) == number) return;
     geometry.edges.GetSectorAroundPoint(point, trig, sector);
     const bool leavesChart =
-        std::any_of(sector.begin(), sector.end(), [&](int other) { return IsOutside(other); });
+        std::any_of(sector.begin(), sector.end(), [&](int other) { return IsOutside(other); }) &&
+        !IsUncoverableTip(point);
     for (const int other : sector) {
       SweptMark(other, point) = number;
       if (leavesChart) trigMarks[other].nearBorder = number;
     }
+  }
+
+  /// Whether the outside meets the chart at `point`, whose `sector` is a full turn, only because
+  /// the surface turns away from the chart there, and would meet every chart started around the
+  /// point. Cutting the chart back from such a tip, as from a cone's, could only leave a chart of
+  /// one triangle there, and a new chart for each of the others. The chart as it is stays
+  /// projectable, and its margin turns by at least the difference of the two chart angles on
+  /// either side before the outside begins.
+  bool IsUncoverableTip(int point) {
+    if (std::cmp_not_equal(sector.Size(), geometry.trigsperpoint[point].size())) return false;
+    const bool turnsAway = std::none_of(sector.begin(), sector.end(), [&](int other) {
+      return IsOutside(other) && IsWithin(other, outerCos);
+    });
+    if (!turnsAway) return false;
+    char& known = pointMarks[point].tip;
+    if (known == 0) known = TurnsBeyondMarginEverywhere() ? 1 : -1;
+    return known == 1;
+  }
+
+  /// Whether each triangle of the full turn `sector` faces away, by more than the margin's angle,
+  /// from another. The witness of one triangle is sought first where that of the one before was,
+  /// and then ever farther from there: around a tip they move little from one to the next.
+  bool TurnsBeyondMarginEverywhere() const {
+    const int count = sector.Size();
+    const auto facesAway = [&](int i, int j) {
+      return geometry.triangles[sector[i]].normal * geometry.triangles[sector[j]].normal < outerCos;
+    };
+    const auto around = [&](int position) { return (position - 1 + 2 * count) % count + 1; };
+    int witness = around(1 + count / 2);
+    for (int position = 1; position <= count; ++position) {
+      int step = 0;
+      for (; step < count; ++step) {
+        const int candidate = around(witness + (step % 2 == 0 ? step / 2 : -(step + 1) / 2));
+        if (facesAway(position, candidate)) {
+          witness = candidate;
+          break;
+        }
+      }
+      if (step == count) return false;
+    }
+    return true;
   }
 
   STLGeometry& geometry;

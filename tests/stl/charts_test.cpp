@@ -62,6 +62,18 @@ TEST_F(Charts, EveryChartProjectsOneToOneAndEveryTriangleHasOne) {
   }
 }
 
+TEST_F(Charts, AFineFanAroundATipGetsAsFewChartsAsACoarseOne) {
+  // The side turns by 127 degrees around the tip, and a chart takes some 34 degrees of the turn.
+  const auto chartCount = [&](int sectors) {
+    const STLGeometry& stl = Analyse(ConeFacets(sectors, 2));
+    EXPECT_EQ(stl.edges.AtPoint(stl.GetPointNum({0, 0, 2})).size(), 1);
+    return stl.atlas.GetChartCount();
+  };
+  const int coarse = chartCount(60);
+  EXPECT_LT(coarse, 30);
+  EXPECT_LE(chartCount(6000), coarse + 2);
+}
+
 TEST_F(Charts, ASlantedProjectionStaysOnTheNearestSheet) {
   const STLFacet facet = Facet({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   STLChart chart(Load(Joined({facet}, Moved({facet}, 1, {1, 0, 5}))));

@@ -44,7 +44,8 @@ const std::vector<Body> bodies{
     {"Ball", [] { return FacetsOf(BallSurface(10)); }, 0.25, 0.06},
     {"Torus", [] { return FacetsOf(TorusSurface(16)); }, 0.3, 0.1},
     {"RodOfThinTriangles", [] { return CylinderFacets(120, 4); }, 0.5, 0.05},
-    {"ConeWithALargeFan", [] { return ConeFacets(150, 2); }, 0.4, 0.05},
+    {"ConeWithALargeFan", [] { return ConeFacets(150, 2); }, 0.3, 0.05},
+    {"ConeWithAFineFan", [] { return ConeFacets(2000, 2); }, 0.3, 0.05},
     {"ConesTipToTip",
      [] {
        return RevolvedFacets(std::array<Point2d, 5>{{{0, -2}, {1, -2}, {0, 0}, {1, 2}, {0, 2}}},
