@@ -69,5 +69,28 @@ void FindSurfaceCrossing(benchmark::State& state) {
 }
 BENCHMARK(FindSurfaceCrossing)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
+/// A block of n^3 cells with a small ball in each, as a body of its own, whose triangles count as
+/// the items: every corner of a ball is looked for inside the block.
+void FindCrossingAmongManyBodies(benchmark::State& state) {
+  messageLevel = 0;
+  const int n = static_cast<int>(state.range(0));
+  Mesh mesh = BoxSurface(1, {double(n), double(n), double(n)});
+  const Mesh ball = BallSurface(4, 0.3);
+  const int face = mesh.AddFaceDescriptor({2, 2, 1, 0});
+  for (int cell = 0; cell < n * n * n; ++cell) {
+    const Vec3d centre(cell % n + 0.5, cell / n % n + 0.5, cell / (n * n) + 0.5);
+    const int offset = mesh.points.Size();
+    for (const Point3d& p : ball.points) mesh.AddPoint(p + centre);
+    for (SurfaceElement element : ball.surfaceElements) {
+      for (int& point : element.Points()) point += offset;
+      element.index = face;
+      mesh.AddSurfaceElement(element);
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(mesh.FindSurfaceCrossing());
+  state.SetItemsProcessed(state.iterations() * mesh.surfaceElements.Size());
+}
+BENCHMARK(FindCrossingAmongManyBodies)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kelmor

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -113,79 +114,203 @@ Array<int> ShellOfPoint(const Mesh& mesh) {
   return parent;
 }
 
-/// Where the surfaces of two bodies cross along edges and corners of both, no two elements pass
-/// through each other, yet a corner of one body lies inside the other and another corner outside.
-/// Corners on the other body's surface count as neither.
-std::optional<Point3d> ShellThroughShell(const Mesh& mesh) {
-  const Array<int> shellOf = ShellOfPoint(mesh);
+/// The domains on the two sides of a surface element: first the one that its normal points away
+/// from, then the one it points to. An element without a face descriptor has 0 on both.
+std::array<int, 2> DomainsOf(const Mesh& mesh, const SurfaceElement& element) {
+  if (!mesh.faceDescriptors.InRange(element.index)) return {0, 0};
+  const FaceDescriptor& face = mesh.faceDescriptors[element.index];
+  return {face.domin, face.domout};
+}
+
+/// What a ray from a point tells of one shell: the domain of that shell at the point, which is the
+/// side facing the point of the nearest element hit, and the domain around the shell, which is the
+/// far side of the last one. Where two hits at the same place disagree, the ray has run through an
+/// edge or a corner that it only grazes, and tells nothing.
+class RayProbe {
+public:
+  /// A hit at `at` along the ray, of an element with these domains that the ray passes in the
+  /// direction of its normal or against it.
+  void Hit(double at, const std::array<int, 2>& domains, bool alongNormal) {
+    const int behind = alongNormal ? domains[0] : domains[1];
+    const int beyond = alongNormal ? domains[1] : domains[0];
+    if (!nearest) {
+      nearest = Extreme{at, behind};
+      farthest = Extreme{at, beyond};
+      return;
+    }
+    nearest->Take(at, behind, at < nearest->at);
+    farthest->Take(at, beyond, at > farthest->at);
+  }
+  [[nodiscard]] bool Ambiguous() const {
+    return nearest && (nearest->ambiguous || farthest->ambiguous);
+  }
+  /// Whether the point lies in a domain of the shell other than the one around it.
+  [[nodiscard]] bool Inside() const { return nearest && nearest->domain != farthest->domain; }
+
+private:
+  // A share of the ray's length: hits closer than this are at one place.
+  static constexpr double samePlace = 1e-9;
+
+  struct Extreme {
+    double at = 0;
+    int domain = 0;
+    bool ambiguous = false;
+
+    void Take(double other, int otherDomain, bool better) {
+      if (std::abs(other - at) <= samePlace) {
+        ambiguous = ambiguous || otherDomain != domain;
+      } else if (better) {
+        *this = Extreme{other, otherDomain};
+      }
+    }
+  };
+  std::optional<Extreme> nearest;
+  std::optional<Extreme> farthest;
+};
+
+/// The connected pieces of a surface, and where a point lies with respect to each of them.
+class Shells {
+public:
+  explicit Shells(const Mesh& surface) : mesh(surface), shellOf(ShellOfPoint(surface)) {
+    for (const SurfaceElement& element : mesh.surfaceElements) {
+      if (element.IsDeleted()) continue;
+      const int shell = shellOf[element.PNum(1)];
+      for (const TriangleCorners& t : Triangles(mesh, element)) {
+        pieces.push_back({t, DomainsOf(mesh, element), shell});
+        piecesOf[shell].push_back(int(pieces.size()));
+      }
+      Box3d& box = boxes.try_emplace(shell, Box3d::Empty()).first->second;
+      for (const int p : element.Corners()) box.AddPoint(mesh.points[p]);
+    }
+    for (auto& [shell, box] : boxes) {
+      box.Increase(onSurface);
+      boxTree.Insert(box, shell);
+    }
+    for (std::size_t k = 0; k < pieces.size(); ++k) pieceTree.Insert(BoxOf(pieces[k]), int(k) + 1);
+  }
+
+  [[nodiscard]] bool AreSeveral() const { return boxes.size() > 1; }
+  [[nodiscard]] int Of(int point) const { return shellOf[point]; }
+  [[nodiscard]] const Box3d& Box(int shell) const { return boxes.at(shell); }
+
+  /// For each shell but `shell` whose box holds `p`, unless `p` lies on its surface: whether `p`
+  /// lies inside it. A shell that every ray only grazes is left out.
+  std::map<int, bool> Around(const Point3d& p, int shell) {
+    std::map<int, RayProbe> probes;
+    boxTree.GetIntersecting(Box3d(p, p), near);
+    for (const int other : near) {
+      if (other != shell) probes[other];
+    }
+    if (!probes.empty()) LeaveOutShellsThrough(p, probes);
+
+    std::map<int, bool> inside;
+    for (const Vec3d& direction : rays) {
+      if (probes.empty()) break;
+      const Vec3d ray = 2 * size * direction.Normalized();
+      for (auto& [other, probe] : probes) Cast(p, ray, other, probe);
+      for (auto probe = probes.begin(); probe != probes.end();) {
+        if (probe->second.Ambiguous()) {
+          probe++->second = RayProbe();
+        } else {
+          inside[probe->first] = probe->second.Inside();
+          probe = probes.erase(probe);
+        }
+      }
+    }
+    return inside;
+  }
+
+private:
   struct Piece {
     TriangleCorners corners;
+    std::array<int, 2> domains;
     int shell = 0;
   };
-  std::vector<Piece> pieces;
-  std::map<int, Box3d> shellBoxes;  // widened a little, once they are complete
-  for (const SurfaceElement& element : mesh.surfaceElements) {
-    if (element.IsDeleted()) continue;
-    const int shell = shellOf[element.PNum(1)];
-    for (const TriangleCorners& t : Triangles(mesh, element)) pieces.push_back({t, shell});
-    Box3d& box = shellBoxes.try_emplace(shell, Box3d::Empty()).first->second;
-    for (const int p : element.Corners()) box.AddPoint(mesh.points[p]);
-  }
-  if (shellBoxes.size() < 2) return std::nullopt;
 
-  const Box3d all = mesh.GetBox();
-  const double size = all.Diameter();
-  const double onSurface = 1e-10 * size;
-  for (auto& [shell, box] : shellBoxes) box.Increase(onSurface);
-  BoxSearchTree tree(all);
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
+  [[nodiscard]] Box3d BoxOf(const Piece& piece) const {
     Box3d box = Box3d::Empty();
-    for (const Point3d& p : pieces[k].corners) box.AddPoint(p);
+    for (const Point3d& p : piece.corners) box.AddPoint(p);
     box.Increase(onSurface);
-    tree.Insert(box, int(k) + 1);
+    return box;
   }
-  // Oblique to every plane that a grid of cells has, so that the ray meets no edge there.
-  const Vec3d ray = 2 * size * Vec3d(1, 0.01234567, 0.02345679).Normalized();
+
+  void LeaveOutShellsThrough(const Point3d& p, std::map<int, RayProbe>& probes) {
+    Box3d around(p, p);
+    around.Increase(onSurface);
+    pieceTree.GetIntersecting(around, near);
+    for (const int k : near) {
+      const TriangleCorners& t = pieces[k - 1].corners;
+      const Vec3d normal = onSurface * Cross(t[1] - t[0], t[2] - t[0]).Normalized();
+      if (IntersectTriangleLine(t, p - normal, p + normal)) probes.erase(pieces[k - 1].shell);
+    }
+  }
+
+  void Cast(const Point3d& p, const Vec3d& ray, int shell, RayProbe& probe) {
+    TreeOf(shell).GetIntersecting(Box3d(p, p + ray), near);
+    for (const int k : near) {
+      const TriangleCorners& t = pieces[k - 1].corners;
+      if (!IntersectTriangleLine(t, p, p + ray)) continue;
+      const Vec3d normal = Cross(t[1] - t[0], t[2] - t[0]);
+      probe.Hit(normal * (t[0] - p) / (normal * ray), pieces[k - 1].domains, normal * ray > 0);
+    }
+  }
+
+  /// A ray is cast against the elements of one shell only: a ray through many bodies would meet
+  /// many elements in its box.
+  const BoxSearchTree& TreeOf(int shell) {
+    const auto [entry, isNew] = shellTrees.try_emplace(shell, boxes.at(shell));
+    if (isNew) {
+      for (const int k : piecesOf[shell]) entry->second.Insert(BoxOf(pieces[k - 1]), k);
+    }
+    return entry->second;
+  }
+
+  // Oblique to every plane that a grid of cells has, and to each other. A ray that runs through an
+  // edge that it grazes tells nothing, and the next one is cast.
+  static constexpr std::array rays{Vec3d(1, 0.01234567, 0.02345679),
+                                   Vec3d(0.02718281, 1, 0.01414213),
+                                   Vec3d(0.01732050, 0.03162277, -1)};
+
+  const Mesh& mesh;
+  const Array<int> shellOf;
+  const double size = mesh.GetBox().Diameter();
+  const double onSurface = 1e-10 * size;
+  std::vector<Piece> pieces;
+  std::map<int, std::vector<int>> piecesOf;
+  std::map<int, Box3d> boxes;  // widened a little
+  BoxSearchTree boxTree{mesh.GetBox()};
+  BoxSearchTree pieceTree{mesh.GetBox()};
+  std::map<int, BoxSearchTree> shellTrees;
+  Array<int> near;
+};
+
+/// Where the surfaces of two bodies cross along edges and corners of both, no two elements pass
+/// through each other, yet a corner of one body lies inside the other and another corner outside.
+/// Corners on the other body's surface count as neither. Inside means in a domain of the other body
+/// other than the one around it, so that a body inside a body of several domains is inside it
+/// wherever it lies.
+std::optional<Point3d> ShellThroughShell(const Mesh& mesh) {
+  Shells shells(mesh);
+  if (!shells.AreSeveral()) return std::nullopt;
 
   // For each pair of shells (one, other): a corner of `one` inside `other`, and whether some other
   // corner lies outside.
   std::map<std::pair<int, int>, std::pair<std::optional<Point3d>, bool>> seen;
-  Array<int> near;
-  for (const int point : shellOf.Indices()) {
-    const int shell = shellOf[point];
+  for (const int point : mesh.points.Indices()) {
+    const int shell = shells.Of(point);
     if (shell == 0) continue;
     const Point3d& p = mesh.points[point];
-    std::map<int, int> crossings;  // of the ray with each shell whose box holds p
-    for (const auto& [other, box] : shellBoxes) {
-      if (other != shell && box.Contains(p)) crossings[other] = 0;
-    }
-    if (crossings.empty()) continue;
-
-    Box3d around(p, p);
-    around.Increase(onSurface);
-    tree.GetIntersecting(around, near);
-    for (const int k : near) {
-      const TriangleCorners& t = pieces[k - 1].corners;
-      const Vec3d normal = onSurface * Cross(t[1] - t[0], t[2] - t[0]).Normalized();
-      if (IntersectTriangleLine(t, p - normal, p + normal)) crossings.erase(pieces[k - 1].shell);
-    }
-    tree.GetIntersecting(Box3d(p, p + ray), near);
-    for (const int k : near) {
-      const auto counted = crossings.find(pieces[k - 1].shell);
-      if (counted != crossings.end())
-        counted->second += IntersectTriangleLine(pieces[k - 1].corners, p, p + ray);
-    }
-    for (const auto& [other, count] : crossings) {
+    for (const auto& [other, isInside] : shells.Around(p, shell)) {
       const auto [entry, isNew] = seen.try_emplace({shell, other});
       auto& [inside, outside] = entry->second;
       // A corner outside the other shell's box is outside that shell.
-      const Box3d& within = shellBoxes[other];
+      const Box3d& within = shells.Box(other);
       if (isNew) {
-        outside = !within.Contains(shellBoxes[shell].PMin()) ||
-                  !within.Contains(shellBoxes[shell].PMax());
+        outside = !within.Contains(shells.Box(shell).PMin()) ||
+                  !within.Contains(shells.Box(shell).PMax());
       }
-      if (count % 2 == 1 && !inside) inside = p;
-      if (count % 2 == 0) outside = true;
+      if (isInside && !inside) inside = p;
+      if (!isInside) outside = true;
       if (inside && outside) return inside;
     }
   }

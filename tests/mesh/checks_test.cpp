@@ -118,6 +118,33 @@ TEST_F(Checks, ShellsCrossOnlyWhereTheyPassThroughEachOther) {
   EXPECT_FALSE(TwoBoxesSurface(2).FindSurfaceCrossing());
 }
 
+// A body of domain 3 in a block of domain 1 that holds a domain 2 in one corner: rays from the
+// body's corners run through the wall between 1 and 2 or pass above it, and the body is inside the
+// block from every corner alike.
+TEST_F(Checks, ABodyInABlockOfSeveralDomainsCrossesItOnlyWhereItReachesOut) {
+  const struct {
+    const char* name;
+    Vec3d shift;  // of a unit ball
+    bool crosses;
+  } cases[] = {
+      {"level with the top of the corner domain", {1.5, 2, 2}, false},
+      {"lower, and nearer to it", {2.5, 1.2, 2}, false},
+      {"reaching into it", {5, 2.9, 2}, true},
+      {"reaching out of the block", {1.5, 3.5, 2}, true},
+  };
+  for (const auto& [name, shift, crosses] : cases) {
+    SCOPED_TRACE(name);
+    Mesh mesh = VoxelSurface({8, 4, 4}, {8, 4, 4},
+                             [](int i, int j, int /*k*/) { return i >= 4 && j < 2 ? 2 : 1; });
+    Mesh ball = BallSurface(3);
+    const int face = mesh.AddFaceDescriptor({mesh.faceDescriptors.Size() + 1, 3, 1, 0});
+    for (SurfaceElement& element : ball.surfaceElements) element.index = face;
+    AppendSurface(mesh, ball, shift);
+    const std::optional<Point3d> crossing = mesh.FindSurfaceCrossing();
+    EXPECT_EQ(crossing.has_value(), crosses) << (crossing ? Join(*crossing) : "");
+  }
+}
+
 TEST_F(Checks, InvertedTetsAreMarkedAndSplittingTurnsThem) {
   Mesh mesh = BoxVolumeMesh(2);
   std::swap(mesh.volumeElements[7].PNum(1), mesh.volumeElements[7].PNum(2));
