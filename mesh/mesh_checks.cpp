@@ -4,6 +4,7 @@
 #include <numbers>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "foundation/geometry/intersection.h"
@@ -120,6 +121,68 @@ std::array<int, 2> DomainsOf(const Mesh& mesh, const SurfaceElement& element) {
   if (!mesh.faceDescriptors.InRange(element.index)) return {0, 0};
   const FaceDescriptor& face = mesh.faceDescriptors[element.index];
   return {face.domin, face.domout};
+}
+
+/// Where three or more elements meet at an edge, the domain between two that are neighbours round
+/// it must be the one that each of them has on that side. Where bodies that share points cross
+/// along edges of both, no two elements pass through each other, yet round such an edge the
+/// elements of the two bodies alternate, and neighbours disagree.
+std::optional<Point3d> CrossingAtEdge(const Mesh& mesh) {
+  struct Wing {
+    std::pair<int, int> edge;  // its ends, the lower number first
+    int apex = 0;              // the corner of the triangle off the edge
+    Vec3d normal;
+    std::array<int, 2> domains;
+    double angle = 0;  // of the triangle round the edge
+  };
+  std::vector<Wing> wings;
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    if (element.IsDeleted()) continue;
+    const std::array<int, 2> domains = DomainsOf(mesh, element);
+    const int n = element.NumCorners();
+    for (int first = 2; first < n; ++first) {  // a quadrilateral is cut at its first corner
+      const std::array<int, 3> t{element.PNum(1), element.PNum(first), element.PNum(first + 1)};
+      const Vec3d normal =
+          Cross(mesh.points[t[1]] - mesh.points[t[0]], mesh.points[t[2]] - mesh.points[t[0]]);
+      for (int i = 0; i < 3; ++i) {
+        const auto [a, b] = std::minmax(t[i], t[(i + 1) % 3]);
+        wings.push_back({{a, b}, t[(i + 2) % 3], normal, domains});
+      }
+    }
+  }
+  std::ranges::stable_sort(wings, {}, &Wing::edge);
+
+  // Wings closer in angle than this coincide, and are left to the search for overlaps.
+  constexpr double sameAngle = 1e-9;
+  for (auto begin = wings.begin(); begin != wings.end();) {
+    const auto end = std::find_if(begin, wings.end(),
+                                  [&](const Wing& wing) { return wing.edge != begin->edge; });
+    const std::span<Wing> around(begin, end);
+    begin = end;
+    if (around.size() < 3) continue;
+    const Point3d& a = mesh.points[around[0].edge.first];
+    const Point3d& b = mesh.points[around[0].edge.second];
+    const Vec3d axis = (b - a).Normalized();
+    const Vec3d u = axis.GetNormal().Normalized();
+    const Vec3d v = Cross(axis, u);
+    // The domain on the side of a wing that faces the way the angle grows, or falls.
+    const auto side = [&](const Wing& wing, bool growing) {
+      const bool normalGrows = wing.normal * Cross(axis, mesh.points[wing.apex] - a) > 0;
+      return wing.domains[normalGrows == growing ? 1 : 0];
+    };
+    for (Wing& wing : around) {
+      const Vec3d out = mesh.points[wing.apex] - a;
+      wing.angle = std::atan2(out * v, out * u);
+    }
+    std::ranges::stable_sort(around, {}, &Wing::angle);
+    for (std::size_t i = 0; i < around.size(); ++i) {
+      const Wing& wing = around[i];
+      const Wing& next = around[(i + 1) % around.size()];
+      const double gap = std::remainder(next.angle - wing.angle, 2 * std::numbers::pi);
+      if (std::abs(gap) > sameAngle && side(wing, true) != side(next, false)) return Center(a, b);
+    }
+  }
+  return std::nullopt;
 }
 
 /// What a ray from a point tells of one shell: the domain of that shell at the point, which is the
@@ -421,6 +484,7 @@ std::optional<Point3d> Mesh::FindSurfaceCrossing() const {
     }
     return false;
   });
+  if (!crossing) crossing = CrossingAtEdge(*this);
   return crossing ? crossing : ShellThroughShell(*this);
 }
 

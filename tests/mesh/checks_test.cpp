@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -140,6 +141,48 @@ TEST_F(Checks, ABodyInABlockOfSeveralDomainsCrossesItOnlyWhereItReachesOut) {
     const int face = mesh.AddFaceDescriptor({mesh.faceDescriptors.Size() + 1, 3, 1, 0});
     for (SurfaceElement& element : ball.surfaceElements) element.index = face;
     AppendSurface(mesh, ball, shift);
+    const std::optional<Point3d> crossing = mesh.FindSurfaceCrossing();
+    EXPECT_EQ(crossing.has_value(), crosses) << (crossing ? Join(*crossing) : "");
+  }
+}
+
+// Two cubes of edge 2 on a grid of unit cells, the second moved and given `domain`; points at the
+// same place are one point, so that the two are one connected surface.
+TEST_F(Checks, CubesThatSharePointsCrossWhereTheirEdgesCross) {
+  const struct {
+    const char* name;
+    Vec3d shift;
+    int domain;
+    bool crosses;
+  } cases[] = {
+      {"through each other, one domain", {1, 1, 1}, 1, true},
+      {"through each other, two domains", {1, 1, 1}, 2, true},
+      {"through a face, two domains", {1, 0, 0}, 2, true},
+      {"along an edge", {2, 2, 0}, 1, false},
+      {"along an edge, two domains", {2, 2, 0}, 2, false},
+      {"at a corner", {2, 2, 2}, 1, false},
+  };
+  for (const auto& [name, shift, domain, crosses] : cases) {
+    SCOPED_TRACE(name);
+    Mesh mesh = BoxSurface(2, {2, 2, 2});
+    const Mesh second = BoxSurface(2, {2, 2, 2});
+    const int face = mesh.AddFaceDescriptor({mesh.faceDescriptors.Size() + 1, domain, 0, 0});
+    std::map<std::array<double, 3>, int> pointAt;
+    for (const int i : mesh.points.Indices()) {
+      pointAt[{mesh.points[i].x, mesh.points[i].y, mesh.points[i].z}] = i;
+    }
+    Array<int> number;
+    for (const Point3d& p : second.points) {
+      const Point3d q = p + shift;
+      const auto [at, isNew] = pointAt.try_emplace({q.x, q.y, q.z}, mesh.points.Size() + 1);
+      if (isNew) mesh.AddPoint(q);
+      number.Append(at->second);
+    }
+    for (SurfaceElement element : second.surfaceElements) {
+      for (int& point : element.Points()) point = number[point];
+      element.index = face;
+      mesh.AddSurfaceElement(element);
+    }
     const std::optional<Point3d> crossing = mesh.FindSurfaceCrossing();
     EXPECT_EQ(crossing.has_value(), crosses) << (crossing ? Join(*crossing) : "");
   }
