@@ -152,7 +152,9 @@ std::optional<Point3d> CrossingAtEdge(const Mesh& mesh) {
   }
   std::ranges::stable_sort(wings, {}, &Wing::edge);
 
-  // Wings closer in angle than this coincide, and are left to the search for overlaps.
+  // Wings closer in angle than this coincide: two bodies that touch face to face, each with its
+  // own wall. Which of the two faces a neighbour sees is then unknown, and the edge is left to the
+  // search for overlaps.
   constexpr double sameAngle = 1e-9;
   for (auto begin = wings.begin(); begin != wings.end();) {
     const auto end = std::find_if(begin, wings.end(),
@@ -175,11 +177,16 @@ std::optional<Point3d> CrossingAtEdge(const Mesh& mesh) {
       wing.angle = std::atan2(out * v, out * u);
     }
     std::ranges::stable_sort(around, {}, &Wing::angle);
+    const auto next = [&](std::size_t i) -> const Wing& { return around[(i + 1) % around.size()]; };
+    const auto coincides = [&](std::size_t i) {
+      return std::abs(std::remainder(next(i).angle - around[i].angle, 2 * std::numbers::pi)) <=
+             sameAngle;
+    };
+    bool coincident = false;
+    for (std::size_t i = 0; i < around.size(); ++i) coincident = coincident || coincides(i);
+    if (coincident) continue;
     for (std::size_t i = 0; i < around.size(); ++i) {
-      const Wing& wing = around[i];
-      const Wing& next = around[(i + 1) % around.size()];
-      const double gap = std::remainder(next.angle - wing.angle, 2 * std::numbers::pi);
-      if (std::abs(gap) > sameAngle && side(wing, true) != side(next, false)) return Center(a, b);
+      if (side(around[i], true) != side(next(i), false)) return Center(a, b);
     }
   }
   return std::nullopt;

@@ -158,6 +158,7 @@ TEST_F(Checks, CubesThatSharePointsCrossWhereTheirEdgesCross) {
       {"through each other, one domain", {1, 1, 1}, 1, true},
       {"through each other, two domains", {1, 1, 1}, 2, true},
       {"through a face, two domains", {1, 0, 0}, 2, true},
+      {"face to face, each with its wall, two domains", {2, 0, 0}, 2, false},
       {"along an edge", {2, 2, 0}, 1, false},
       {"along an edge, two domains", {2, 2, 0}, 2, false},
       {"at a corner", {2, 2, 2}, 1, false},
