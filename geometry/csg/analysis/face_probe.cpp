@@ -25,15 +25,16 @@ constexpr double tangentStepFraction = 0.01;
 
 FaceProbe::FaceProbe(const CsgModel& csgModel, const Solid& tangential, const Point3d& p)
     : model(csgModel), solid(tangential) {
-  GetSurfacesInBox(solid, Enlarged(Box3d(p), surfaceNearMargin), surfaces);
+  const double nearMargin = surfaceNearMargin * model.LengthScale();
+  GetSurfacesInBox(solid, Enlarged(Box3d(p), nearMargin), surfaces);
   const double margin = TangentStep(p) / stepRatio;
-  if (margin > surfaceNearMargin) GetSurfacesInBox(solid, Enlarged(Box3d(p), margin), surfaces);
+  if (margin > nearMargin) GetSurfacesInBox(solid, Enlarged(Box3d(p), margin), surfaces);
 }
 
 double FaceProbe::TangentStep(const Point3d& q) const {
   Array<int> through = surfaces;
   through.DeleteIf([&](int number) {
-    return std::abs(DistanceEstimate(*model.GetSurface(number), q)) > boundaryEps;
+    return std::abs(DistanceEstimate(*model.GetSurface(number), q)) > model.BoundaryEps();
   });
   double curvature = 0;
   for (const int a : through) {
@@ -66,11 +67,16 @@ SolidSide FaceProbe::SideAt(int surface, const Point3d& q, double reach) const {
   return behind ? SolidSide::Inner : SolidSide::Outer;
 }
 
+SolidSide FaceProbe::SideAt(int surface, const Point3d& q) const {
+  return SideAt(surface, q, shortReach * model.LengthScale());
+}
+
 Array<FaceAtEdge> FaceProbe::FacesAt(const Point3d& q, const Vec3d& t, double clearance) const {
-  double reach = std::max(std::min(stepRatio * clearance, shortReach), TangentStep(q));
+  double reach =
+      std::max(std::min(stepRatio * clearance, shortReach * model.LengthScale()), TangentStep(q));
   for (const int other : surfaces) {
     const double distance = std::abs(DistanceEstimate(*model.GetSurface(other), q));
-    if (distance > boundaryEps) reach = std::min(reach, 0.5 * distance);
+    if (distance > model.BoundaryEps()) reach = std::min(reach, 0.5 * distance);
   }
 
   Array<FaceAtEdge> faces;
@@ -78,7 +84,7 @@ Array<FaceAtEdge> FaceProbe::FacesAt(const Point3d& q, const Vec3d& t, double cl
   for (const int member : surfaces) {
     const int number = model.Representative(member);
     const Surface& surface = *model.GetSurface(number);
-    if (tried.Contains(number) || std::abs(DistanceEstimate(surface, q)) > boundaryEps ||
+    if (tried.Contains(number) || std::abs(DistanceEstimate(surface, q)) > model.BoundaryEps() ||
         std::abs(surface.UnitNormal(q) * t) > tangentCosine) {
       continue;
     }

@@ -29,14 +29,15 @@ struct FaceAtEdge {
 /// that stands on another, a pocket cut flush, a fillet that runs out into a plane.
 class FaceProbe {
 public:
-  /// Small against the thinnest brick.
+  /// Small against the thinnest brick of ordinary size; times `CsgModel::LengthScale`.
   static constexpr double shortReach = 1e-4;
   /// For the surroundings of p; `tangential` is the solid's tangential solid there, and outlives
   /// the probe.
   FaceProbe(const CsgModel& csgModel, const Solid& tangential, const Point3d& p);
 
   /// At the point q of the surface, with nothing but the probe's surfaces within `reach` of it.
-  SolidSide SideAt(int surface, const Point3d& q, double reach = shortReach) const;
+  SolidSide SideAt(int surface, const Point3d& q, double reach) const;
+  SolidSide SideAt(int surface, const Point3d& q) const;
 
   /// The faces along the curve through q with the unit tangent t. No vertex is nearer to q than
   /// `clearance`.

@@ -24,6 +24,7 @@ constexpr double smallestBoxFraction = 1e-10;
 
 // Octants overlap by this part of their diameter, so that no surface hides between two.
 constexpr double octantOverlap = 1e-4;
+// Lengths for a model of ordinary size, taken times its `CsgModel::LengthScale`.
 constexpr double crossPointMargin = 1e-5;
 constexpr double surfaceNearMargin = 0.001;
 constexpr double vertexClearance = 2e-4;
@@ -50,9 +51,11 @@ public:
   explicit SpecialPointFinder(const CsgModel& searchedModel)
       : model(searchedModel),
         size(model.MaxSize()),
+        scale(model.LengthScale()),
         degenerateBoxSize(degenerateBoxFraction * size),
         pointDistance(samePointFraction * size),
-        effortLeft(baseEffort + effortPerSurface * model.GetNSurfaces()) {}
+        effortLeft(baseEffort + effortPerSurface * model.GetNSurfaces()),
+        grid(surfaceNearMargin * scale) {}
 
   Array<Point3d> Run() {
     *debugOut << "Find Special Points\nmaxsize = " << size << '\n';
@@ -166,7 +169,7 @@ private:
     meeting.assign(static_cast<std::size_t>(count) * count, false);
     for (int i = 0; i < count; ++i) {
       for (int j = i + 1; j < count; ++j) {
-        meeting[i * count + j] = !PairMisses(samples[i], samples[j], radius);
+        meeting[i * count + j] = !PairMisses(samples[i], samples[j], radius, scale);
       }
     }
   }
@@ -202,13 +205,13 @@ private:
     const SurfaceSample& a = samples[triple[0]];
     const SurfaceSample& b = samples[triple[1]];
     const SurfaceSample& c = samples[triple[2]];
-    if (TripleMisses(a, b, c, radius)) return true;
+    if (TripleMisses(a, b, c, radius, scale)) return true;
     if (TripleConverges(a, b, c, radius)) {
       solvable.push_back(triple);
       return true;
     }
     const bool flat = LooksFlat(a, box) && LooksFlat(b, box) && LooksFlat(c, box);
-    if (!(flat && TripleDegenerate(a, b, c)) && !TripleSharesCurve(a, b, c, box.c, radius)) {
+    if (!(flat && TripleDegenerate(a, b, c)) && !TripleSharesCurve(a, b, c, box.c, radius, scale)) {
       return false;
     }
     if (a.hessianNorm + b.hessianNorm + c.hessianNorm > 0) degenerate.push_back(triple);
@@ -223,9 +226,9 @@ private:
     const Surface& s1 = *samples[triple[0]].surface;
     const Surface& s2 = *samples[triple[1]].surface;
     const Surface& s3 = *samples[triple[2]].surface;
-    const Point3d x = SolveTriple(s1, s2, s3, box.c);
+    const Point3d x = SolveTriple(s1, s2, s3, box.c, scale);
     const Triple ids = ModelNumbers(triple);
-    if (!Enlarged(box, crossPointMargin).Contains(x) || IsKnown(x, Role::Vertex) ||
+    if (!Enlarged(box, crossPointMargin * scale).Contains(x) || IsKnown(x, Role::Vertex) ||
         TripleDegenerate({s1, x}, {s2, x}, {s3, x}) || !BoundAt(solid, x, ids)) {
       return;
     }
@@ -236,8 +239,8 @@ private:
 
   void AddTouchPoint(const Solid& solid, const SubdivBox3d& box, const Triple& triple) {
     const std::optional<Point3d> x =
-        SolveTouchPoint(samples[triple[0]], samples[triple[1]], samples[triple[2]], box.c);
-    if (x && Enlarged(box, crossPointMargin).Contains(*x) &&
+        SolveTouchPoint(samples[triple[0]], samples[triple[1]], samples[triple[2]], box.c, scale);
+    if (x && Enlarged(box, crossPointMargin * scale).Contains(*x) &&
         BoundAt(solid, *x, ModelNumbers(triple)) && AddUniquePoint(*x, Role::Vertex)) {
       *debugOut << "Touch point found: " << *x << '\n';
     }
@@ -245,9 +248,10 @@ private:
 
   /// Whether x is on the solid's boundary, with all these surfaces taking part in it.
   bool BoundAt(const Solid& solid, const Point3d& x, std::span<const int> surfaces) {
-    const SubSolid tangential = solid.TangentialSolid(x);
+    const SubSolid tangential = solid.TangentialSolid(x, model.BoundaryEps());
     if (!tangential) return false;
-    model.GetIndependentSurfaceIndices(*tangential, Enlarged(Box3d(x), surfaceNearMargin), nearby);
+    model.GetIndependentSurfaceIndices(*tangential, Enlarged(Box3d(x), surfaceNearMargin * scale),
+                                       nearby);
     return std::all_of(surfaces.begin(), surfaces.end(),
                        [&](int number) { return nearby.Contains(number); });
   }
@@ -262,7 +266,7 @@ private:
         if (!MayMeet(i, j) || a.hessianNorm + b.hessianNorm == 0) continue;
         const bool regular = PairConverges(a, b, radius);
         if (!regular && !(LooksFlat(a, box) && LooksFlat(b, box) &&
-                          PairDegenerate(*a.surface, *b.surface, box))) {
+                          PairDegenerate(*a.surface, *b.surface, box, scale))) {
           return false;
         }
         curves.push_back({{numbers[i + 1], numbers[j + 1]}, regular});
@@ -280,7 +284,7 @@ private:
              (role == Role::Vertex || !IsGrazed(y, curve)) && AddUniquePoint(y, role);
     };
     if (!curve.regular) {
-      const auto y = SolveBranchPoint(s1, s2, box.c);
+      const auto y = SolveBranchPoint(s1, s2, box.c, scale);
       if (y && add(*y, Role::Vertex)) *debugOut << "Branch point found: " << *y << '\n';
       return;
     }
@@ -288,7 +292,7 @@ private:
     Point3d x = box.c;
     ProjectToEdge(s1, s2, x);
     for (int axis = 1; axis <= 3; ++axis) {
-      const auto y = ExtremalCandidate(s1, s2, x, axis, radius);
+      const auto y = ExtremalCandidate(s1, s2, x, axis, radius, scale);
       if (!y) continue;
       *debugOut << "extremalpoint (nearly) found:" << *y << '\n';
       if (add(*y, Role::Extremal)) *debugOut << "Extremal point found: " << *y << '\n';
@@ -304,7 +308,7 @@ private:
                             b};
     return std::any_of(nearby.begin(), nearby.end(), [&](int other) {
       return other != a && other != b &&
-             std::abs(DistanceEstimate(*model.GetSurface(other), y)) < 2 * boundaryEps &&
+             std::abs(DistanceEstimate(*model.GetSurface(other), y)) < 2 * model.BoundaryEps() &&
              !edge.RunsAlong(model, other, other);
     });
   }
@@ -329,7 +333,7 @@ private:
 
   /// Leaves out the extremal points that the analysis could confuse with a vertex next to them.
   Array<Point3d> Candidates() const {
-    const double clearance = std::max(pointDistance, vertexClearance);
+    const double clearance = std::max(pointDistance, vertexClearance * scale);
     Array<Point3d> points;
     for (const auto& [p, role] : found) {
       if (role != Role::Extremal || !IsKnown(p, Role::Vertex, clearance)) points.Append(p);
@@ -339,13 +343,14 @@ private:
 
   const CsgModel& model;
   const double size;
+  const double scale;
   const double degenerateBoxSize;
   const double pointDistance;
   std::int64_t effortLeft;
   std::int64_t boxCount = 0;
   Array<int> boxesInLevel;
   Array<Found> found;
-  PointGrid grid{surfaceNearMargin};
+  PointGrid grid;
 
   // About the box in hand; the recursion overwrites them.
   Array<int> numbers;

@@ -25,7 +25,7 @@ constexpr double faceTilt = 0.01;
 // To see that an edge is one, it is followed for half this length, or half the way to a nearer
 // candidate. Surfaces and curves that touch must have parted by more than the tolerance of a point
 // on them, which takes a part of their radius of curvature.
-constexpr double largestClearance = 0.002;
+constexpr double largestOrdinaryClearance = 0.002;
 constexpr double partingFraction = 0.03;
 
 /// How far from p these surfaces must be followed to part if they touch there; 0 for planes.
@@ -44,8 +44,8 @@ Point3d PointAhead(const CsgModel& model, const SpecialPoint& edge, double dista
   return q;
 }
 
-bool AreAlike(const SpecialPoint& a, const SpecialPoint& b) {
-  return Dist(a.p, b.p) < boundaryEps && (a.v - b.v).Length() < SpecialPoint::sameDirection;
+bool AreAlike(const CsgModel& model, const SpecialPoint& a, const SpecialPoint& b) {
+  return Dist(a.p, b.p) < model.BoundaryEps() && (a.v - b.v).Length() < SpecialPoint::sameDirection;
 }
 
 /// Finds the edges of one top-level entry that leave one point of its boundary.
@@ -59,7 +59,7 @@ public:
         p(point),
         probe(model, solid, p),
         probeDistance(0.5 * clearance) {
-    model.GetIndependentSurfaceIndices(solid, Enlarged(Box3d(p), boundaryEps), surfaces);
+    model.GetIndependentSurfaceIndices(solid, Enlarged(Box3d(p), model.BoundaryEps()), surfaces);
   }
 
   Array<SpecialPoint> Run() {
@@ -112,7 +112,7 @@ private:
   double ProbeDistance(const SpecialPoint& edge, const Array<SpecialPoint>& directions) const {
     double distance = probeDistance;
     for (const SpecialPoint& other : directions) {
-      if (AreAlike(edge, other) && !edge.RunsAlong(model, other.s1, other.s2)) {
+      if (AreAlike(model, edge, other) && !edge.RunsAlong(model, other.s1, other.s2)) {
         distance =
             std::max(distance, PartingDistance(model, {edge.s1, edge.s2, other.s1, other.s2}, p));
       }
@@ -121,13 +121,13 @@ private:
   }
 
   bool RunsOnBoundary(const Vec3d& v) const {
-    return solid.ClassifyDirection(p, v, boundaryEps) == Location::Boundary;
+    return solid.ClassifyDirection(p, v, model.BoundaryEps()) == Location::Boundary;
   }
 
   bool RunsInSheet(const SpecialPoint& edge) const {
     Array<int> ahead;
     model.GetIndependentSurfaceIndices(solid, p, edge.v, ahead);
-    return std::abs(sheet->UnitNormal(p) * edge.v) <= boundaryEps && ahead.Contains(edge.s1) &&
+    return std::abs(sheet->UnitNormal(p) * edge.v) <= directionEps && ahead.Contains(edge.s1) &&
            ahead.Contains(edge.s2) && CountFaces(edge.v) >= 2;
   }
 
@@ -136,7 +136,7 @@ private:
     int count = 0;
     for (const int k : surfaces.Indices()) {
       const Vec3d normal = SurfaceAt(k).Gradient(p).Normalized();
-      if (std::abs(t * normal) > boundaryEps) continue;
+      if (std::abs(t * normal) > directionEps) continue;
       const Vec3d tilt = faceTilt * Cross(normal, t);
       if (RunsOnBoundary(t + tilt) || RunsOnBoundary(t - tilt)) ++count;
     }
@@ -166,12 +166,13 @@ private:
 /// Merges the edges that several entries, or several pairs of surfaces, have in common.
 class SpecialPointList {
 public:
-  explicit SpecialPointList(const CsgModel& csgModel) : model(csgModel) {}
+  explicit SpecialPointList(const CsgModel& csgModel)
+      : model(csgModel), grid(100 * model.BoundaryEps()) {}
 
   void Add(const SpecialPoint& edge, int candidate) {
     int number = 0;
-    grid.ForEachNear(edge.p, boundaryEps, [&](int i, const Point3d& /*position*/) {
-      if ((number == 0 || i < number) && AreAlike(points[i], edge) &&
+    grid.ForEachNear(edge.p, model.BoundaryEps(), [&](int i, const Point3d& /*position*/) {
+      if ((number == 0 || i < number) && AreAlike(model, points[i], edge) &&
           edge.RunsAlong(model, points[i].s1, points[i].s2)) {
         number = i;
       }
@@ -202,11 +203,12 @@ private:
   const CsgModel& model;
   Array<SpecialPoint> points;
   Array<int> candidateOf;
-  PointGrid grid{100 * boundaryEps};
+  PointGrid grid;
 };
 
 /// For each candidate, the distance within which there is no other.
-Array<double> Clearances(const Array<Point3d>& candidates) {
+Array<double> Clearances(const Array<Point3d>& candidates, double scale) {
+  const double largestClearance = largestOrdinaryClearance * scale;
   PointGrid grid(10 * largestClearance);
   for (const int i : candidates.Indices()) grid.Insert(candidates[i], i);
   Array<double> clearances;
@@ -220,8 +222,9 @@ Array<double> Clearances(const Array<Point3d>& candidates) {
 }
 
 bool IsUserPoint(const CsgModel& model, const Point3d& p) {
-  return std::any_of(model.userPoints.begin(), model.userPoints.end(),
-                     [&](const Point3d& q) { return Dist(p, q) < userPointDistance; });
+  return std::any_of(model.userPoints.begin(), model.userPoints.end(), [&](const Point3d& q) {
+    return Dist(p, q) < userPointDistance * model.LengthScale();
+  });
 }
 
 }  // namespace
@@ -230,7 +233,7 @@ bool SpecialPoint::RunsAlong(const CsgModel& model, int a, int b) const {
   if (HasSurfaces(a, b)) return true;
   const double distance = PartingDistance(model, {s1, s2, a, b}, p);
   const Point3d q = PointAhead(model, *this, distance);
-  const double tolerance = std::max(boundaryEps, sameDirection * distance);
+  const double tolerance = std::max(model.BoundaryEps(), sameDirection * distance);
   return std::abs(DistanceEstimate(*model.GetSurface(a), q)) < tolerance &&
          std::abs(DistanceEstimate(*model.GetSurface(b), q)) < tolerance;
 }
@@ -242,7 +245,7 @@ std::ostream& operator<<(std::ostream& out, const SpecialPoint& point) {
 
 Array<SpecialPoint> AnalyzeSpecialPoints(const CsgModel& model, const Array<Point3d>& candidates) {
   *debugOut << "AnalyzeSpecialPoints\n";
-  const Array<double> clearances = Clearances(candidates);
+  const Array<double> clearances = Clearances(candidates, model.LengthScale());
   SpecialPointList list(model);
   for (int number = 1; number <= model.GetNTopLevelEntries(); ++number) {
     *debugOut << "main solid " << number << '\n';
@@ -250,7 +253,7 @@ Array<SpecialPoint> AnalyzeSpecialPoints(const CsgModel& model, const Array<Poin
     for (int i = 1; i <= candidates.Size() && !StopRequested(); ++i) {
       const Point3d& p = candidates[i];
       *debugOut << "Point " << p << '\n';
-      const SubSolid tangential = entry.solid->TangentialSolid(p);
+      const SubSolid tangential = entry.solid->TangentialSolid(p, model.BoundaryEps());
       if (!tangential) continue;
       for (SpecialPoint edge : PointAnalysis(model, entry, *tangential, p, clearances[i]).Run()) {
         edge.unconditional = edge.unconditional || IsUserPoint(model, p);

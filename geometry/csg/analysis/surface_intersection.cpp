@@ -13,6 +13,7 @@ namespace {
 
 // Kantorovich's theorem asks for 1/2; the rest keeps the arc in the box nearly straight.
 constexpr double convergenceBound = 0.1;
+// The lengths here are for a geometry of ordinary size; each is taken times the model's scale.
 constexpr double newtonTolerance = 1e-12;
 constexpr double unconvergedStep = 1e-10;
 
@@ -59,9 +60,9 @@ public:
     return *this;
   }
 
-  bool HasNoZeroWithin(double radius) const {
+  bool HasNoZeroWithin(double radius, double lengthScale) const {
     return std::abs(value) > radius * (gradient.Length() + 0.5 * radius * (Norm(hessian) + drift)) +
-                                 missMargin * scale;
+                                 missMargin * lengthScale * scale;
   }
 
 private:
@@ -75,7 +76,7 @@ private:
 /// Takes the steps that `stepAt` gives, one more after the first negligible one, and none after
 /// a singular matrix. Returns the last step.
 template <typename StepFunction>
-Vec3d Newton(Point3d& x, int mostSteps, const StepFunction& stepAt) {
+Vec3d Newton(Point3d& x, int mostSteps, double scale, const StepFunction& stepAt) {
   Vec3d last;
   bool converged = false;
   for (int i = 0; i < mostSteps; ++i) {
@@ -84,7 +85,7 @@ Vec3d Newton(Point3d& x, int mostSteps, const StepFunction& stepAt) {
     last = *step;
     x -= last;
     if (converged) break;
-    converged = last.Length() < newtonTolerance;
+    converged = last.Length() < newtonTolerance * scale;
   }
   return last;
 }
@@ -97,10 +98,11 @@ std::optional<Vec3d> SolveRows(const Vec3d& row1, const Vec3d& row2, const Vec3d
 }
 
 /// Newton's method for the point of the curve at which its tangent has no part along the axis.
-std::optional<Point3d> SolveExtremal(const Surface& s1, const Surface& s2, int axis, Point3d y) {
+std::optional<Point3d> SolveExtremal(const Surface& s1, const Surface& s2, int axis, Point3d y,
+                                     double scale) {
   Vec3d unit;
   unit.X(axis) = 1;
-  const Vec3d lastStep = Newton(y, 50, [&](const Point3d& x) {
+  const Vec3d lastStep = Newton(y, 50, scale, [&](const Point3d& x) {
     const SurfaceExpansion a = s1.Expand(x, 0);
     const SurfaceExpansion b = s2.Expand(x, 0);
     const Vec3d slope =
@@ -108,7 +110,7 @@ std::optional<Point3d> SolveExtremal(const Surface& s1, const Surface& s2, int a
     return SolveRows(a.gradient, b.gradient, slope,
                      {a.value, b.value, Cross(a.gradient, b.gradient) * unit});
   });
-  if (!(lastStep.Length() <= unconvergedStep)) {
+  if (!(lastStep.Length() <= unconvergedStep * scale)) {
     *debugOut << "Error: extremum Newton not convergent\ndir = " << axis << "\np = " << y
               << "\nx = " << lastStep << '\n';
   }
@@ -173,18 +175,18 @@ struct Approach {
 
 /// Newton's method for the point at which the common curve of s1 and s2 comes nearest to s3.
 std::optional<Point3d> SolveTouch(const Surface& s1, const Surface& s2, const Surface& s3,
-                                  Point3d x) {
+                                  Point3d x, double scale) {
   ProjectToEdge(s1, s2, x);
-  const Vec3d lastStep = Newton(x, 20, [&](const Point3d& p) -> std::optional<Vec3d> {
+  const Vec3d lastStep = Newton(x, 20, scale, [&](const Point3d& p) -> std::optional<Vec3d> {
     const Approach approach(s1, s2, s3, p);
     if (!approach.BendsAway()) return std::nullopt;
     Point3d next = p - (approach.slope / approach.bend) * approach.t;
     ProjectToEdge(s1, s2, next);
     return p - next;
   });
-  const bool found = lastStep.Length() < sharedCurveGap && !SurfacesTouch(s1, s2, x) &&
-                     Approach(s1, s2, s3, x).BendsAway() &&
-                     std::abs(DistanceEstimate(s3, x)) < sharedCurveGap;
+  const double gap = sharedCurveGap * scale;
+  const bool found = lastStep.Length() < gap && !SurfacesTouch(s1, s2, x) &&
+                     Approach(s1, s2, s3, x).BendsAway() && std::abs(DistanceEstimate(s3, x)) < gap;
   return found ? std::optional(x) : std::nullopt;
 }
 
@@ -195,19 +197,23 @@ SurfaceSample::SurfaceSample(const Surface& sampled, const Point3d& p, double ra
       surface(&sampled),
       hessianNorm(Norm(hessian) + hessianDrift) {}
 
-bool PairMisses(const SurfaceSample& a, const SurfaceSample& b, double radius) {
+bool PairMisses(const SurfaceSample& a, const SurfaceSample& b, double radius, double scale) {
   const double ab = a.gradient * b.gradient;
-  return Combination().Add(b.gradient.Length2(), a).Add(-ab, b).HasNoZeroWithin(radius) ||
-         Combination().Add(a.gradient.Length2(), b).Add(-ab, a).HasNoZeroWithin(radius);
+  return Combination().Add(b.gradient.Length2(), a).Add(-ab, b).HasNoZeroWithin(radius, scale) ||
+         Combination().Add(a.gradient.Length2(), b).Add(-ab, a).HasNoZeroWithin(radius, scale);
 }
 
 bool TripleMisses(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c,
-                  double radius) {
+                  double radius, double scale) {
   const Vec3d bc = Cross(b.gradient, c.gradient);
   const Vec3d ca = Cross(c.gradient, a.gradient);
   const Vec3d ab = Cross(a.gradient, b.gradient);
   for (int k = 1; k <= 3; ++k) {
-    if (Combination().Add(bc.X(k), a).Add(ca.X(k), b).Add(ab.X(k), c).HasNoZeroWithin(radius)) {
+    if (Combination()
+            .Add(bc.X(k), a)
+            .Add(ca.X(k), b)
+            .Add(ab.X(k), c)
+            .HasNoZeroWithin(radius, scale)) {
       return true;
     }
   }
@@ -240,10 +246,10 @@ bool TripleConverges(const SurfaceSample& a, const SurfaceSample& b, const Surfa
   return bending * std::max(step, radius) < convergenceBound;
 }
 
-bool PairDegenerate(const Surface& s1, const Surface& s2, const SubdivBox3d& box) {
+bool PairDegenerate(const Surface& s1, const Surface& s2, const SubdivBox3d& box, double scale) {
   bool touching = false;
   Point3d point = box.c;
-  Newton(point, 20, [&](const Point3d& x) -> std::optional<Vec3d> {
+  Newton(point, 20, scale, [&](const Point3d& x) -> std::optional<Vec3d> {
     if (Dist(x, box.c) > box.diam) return std::nullopt;
     const SurfaceExpansion a = s1.Expand(x, 0);
     const SurfaceExpansion b = s2.Expand(x, 0);
@@ -260,7 +266,7 @@ bool TripleDegenerate(const SurfaceSample& a, const SurfaceSample& b, const Surf
 }
 
 bool TripleSharesCurve(const SurfaceSample& a, const SurfaceSample& b, const SurfaceSample& c,
-                       const Point3d& centre, double radius) {
+                       const Point3d& centre, double radius, double scale) {
   const std::array samples{&a, &b, &c};
   for (int k = 0; k < 3; ++k) {
     if (!PairConverges(*samples[k], *samples[(k + 1) % 3], radius)) continue;
@@ -270,7 +276,7 @@ bool TripleSharesCurve(const SurfaceSample& a, const SurfaceSample& b, const Sur
     std::array points{centre, centre - along, centre + along};
     return std::all_of(points.begin(), points.end(), [&](Point3d& p) {
       ProjectToEdge(s1, s2, p);
-      return std::abs(DistanceEstimate(*samples[(k + 2) % 3]->surface, p)) < sharedCurveGap;
+      return std::abs(DistanceEstimate(*samples[(k + 2) % 3]->surface, p)) < sharedCurveGap * scale;
     });
   }
   return false;
@@ -280,8 +286,9 @@ bool SurfacesTouch(const Surface& s1, const Surface& s2, const Point3d& p) {
   return Cross(s1.Gradient(p).Normalized(), s2.Gradient(p).Normalized()).Length() < touchingSine;
 }
 
-Point3d SolveTriple(const Surface& s1, const Surface& s2, const Surface& s3, Point3d x) {
-  Newton(x, 10, [&](const Point3d& p) {
+Point3d SolveTriple(const Surface& s1, const Surface& s2, const Surface& s3, Point3d x,
+                    double scale) {
+  Newton(x, 10, scale, [&](const Point3d& p) {
     const SurfaceExpansion a = s1.Expand(p, 0);
     const SurfaceExpansion b = s2.Expand(p, 0);
     const SurfaceExpansion c = s3.Expand(p, 0);
@@ -291,7 +298,8 @@ Point3d SolveTriple(const Surface& s1, const Surface& s2, const Surface& s3, Poi
 }
 
 std::optional<Point3d> SolveTouchPoint(const SurfaceSample& a, const SurfaceSample& b,
-                                       const SurfaceSample& c, const Point3d& centre) {
+                                       const SurfaceSample& c, const Point3d& centre,
+                                       double scale) {
   // The two surfaces that cross at the widest angle give the curve most precisely.
   const std::array samples{&a, &b, &c};
   const auto sine = [&](int k) {
@@ -301,11 +309,11 @@ std::optional<Point3d> SolveTouchPoint(const SurfaceSample& a, const SurfaceSamp
   const int k = std::max({0, 1, 2}, [&](int i, int j) { return sine(i) < sine(j); });
   if (sine(k) < touchingSine) return std::nullopt;
   return SolveTouch(*samples[k]->surface, *samples[(k + 1) % 3]->surface,
-                    *samples[(k + 2) % 3]->surface, centre);
+                    *samples[(k + 2) % 3]->surface, centre, scale);
 }
 
 std::optional<Point3d> ExtremalCandidate(const Surface& s1, const Surface& s2, const Point3d& x,
-                                         int axis, double radius) {
+                                         int axis, double radius, double scale) {
   // Within the radius the tangent turns by less than this, so a larger component keeps its sign.
   const Vec3d t = EdgeTangent(s1, s2, x);
   if (std::abs(t.X(axis)) > 2 * convergenceBound) return std::nullopt;
@@ -317,12 +325,13 @@ std::optional<Point3d> ExtremalCandidate(const Surface& s1, const Surface& s2, c
   if (componentAt(x + radius * t) * componentAt(x - radius * t) >= -turnThreshold) {
     return std::nullopt;
   }
-  return SolveExtremal(s1, s2, axis, x);
+  return SolveExtremal(s1, s2, axis, x, scale);
 }
 
-std::optional<Point3d> SolveBranchPoint(const Surface& s1, const Surface& s2, Point3d x) {
+std::optional<Point3d> SolveBranchPoint(const Surface& s1, const Surface& s2, Point3d x,
+                                        double scale) {
   s1.ProjectPoint(x);
-  Newton(x, 20, [&](const Point3d& p) -> std::optional<Vec3d> {
+  Newton(x, 20, scale, [&](const Point3d& p) -> std::optional<Vec3d> {
     const Gap gap(s1, s2, p);
     if (!gap.IsSaddle()) return std::nullopt;
     Point3d next = p - ((gap.bb * gap.slope.x - gap.ab * gap.slope.y) / gap.Det()) * gap.a -
@@ -330,7 +339,7 @@ std::optional<Point3d> SolveBranchPoint(const Surface& s1, const Surface& s2, Po
     s1.ProjectPoint(next);
     return p - next;
   });
-  const bool found = std::abs(DistanceEstimate(s2, x)) < branchPointGap &&
+  const bool found = std::abs(DistanceEstimate(s2, x)) < branchPointGap * scale &&
                      SurfacesTouch(s1, s2, x) && Gap(s1, s2, x).IsSaddle();
   return found ? std::optional(x) : std::nullopt;
 }

@@ -22,6 +22,7 @@ constexpr double largestDeparture = 0.1;
 constexpr double slightDeparture = 0.01;
 
 constexpr int mostSteps = 2'000'000;
+// Lengths for a model of ordinary size, taken times its `CsgModel::LengthScale`.
 constexpr double shortestStep = 1e-10;
 
 // An end is looked for so many steps ahead and aside, and so far from the opposite direction.
@@ -44,6 +45,7 @@ public:
         h(largestSize),
         mesh(sizedMesh),
         farDistance(FarDistance(model)),
+        scale(model.LengthScale()),
         p(open[start].p),
         t(open[start].v),
         curve{open[start].s1, open[start].s2, {p}, {0.0}} {}
@@ -86,7 +88,7 @@ private:
     const bool inRange = std::abs(p.x) + std::abs(p.y) + std::abs(p.z) <= farDistance;
     if (!inRange || curve.points.Size() > mostSteps || t.Length2() == 0) return std::nullopt;
 
-    for (; step >= shortestStep; step /= 2) {
+    for (; step >= shortestStep * scale; step /= 2) {
       const Point3d ahead = p + step * t;
       Point3d next = ahead;
       ProjectToEdge(s1, s2, next);
@@ -140,8 +142,8 @@ private:
   bool EndsThisCurve(const SpecialPoint& point) const {
     if (!point.RunsAlong(model, curve.s1, curve.s2)) return false;
     if (IsTip(point.p)) return true;
-    if (std::abs(DistanceEstimate(s1, point.p)) > endOnCurve ||
-        std::abs(DistanceEstimate(s2, point.p)) > endOnCurve) {
+    if (std::abs(DistanceEstimate(s1, point.p)) > endOnCurve * scale ||
+        std::abs(DistanceEstimate(s2, point.p)) > endOnCurve * scale) {
       return false;
     }
     return SurfacesTouch(s1, s2, point.p) ||
@@ -156,6 +158,7 @@ private:
   const double h;
   const Mesh& mesh;
   const double farDistance;
+  const double scale;
 
   Point3d p;
   Vec3d t;

@@ -20,6 +20,7 @@ namespace kelmor {
 
 namespace {
 
+// For a model of ordinary size, taken times its `CsgModel::LengthScale`.
 constexpr double twinDistance = 1e-8;
 // A piece of the polyline passes the points in a ball about its middle; this is its squared radius
 // over the squared half length.
@@ -37,7 +38,7 @@ public:
         h(largestSize),
         mesh(target),
         open(points),
-        meshPoints(target) {}
+        meshPoints(target, model.LengthScale()) {}
 
   /// For each edge, the one that it is a copy of, or else itself.
   const Array<int>& Originals() const { return originals; }
@@ -115,9 +116,10 @@ private:
   /// Makes a point of a closed curve its start and its end.
   void CutLoopAt(int start) {
     open[start].unconditional = true;
-    open.Near(open[start].p, twinDistance, near);
+    const double distance = twinDistance * model.LengthScale();
+    open.Near(open[start].p, distance, near);
     for (const int i : near) {
-      if (Dist(open[i].p, open[start].p) < twinDistance &&
+      if (Dist(open[i].p, open[start].p) < distance &&
           (open[i].v + open[start].v).Length() < SpecialPoint::sameDirection) {
         open[i].unconditional = true;
       }
@@ -164,10 +166,11 @@ private:
 
   void RemovePassedPoints(const TracedCurve& curve) {
     // Two entries may name the same curve by different surfaces.
+    const double eps = model.BoundaryEps();
     const auto liesOnCurve = [&](const SpecialPoint& point) {
       return point.HasSurfaces(curve.s1, curve.s2) ||
-             (std::abs(DistanceEstimate(*model.GetSurface(curve.s1), point.p)) < boundaryEps &&
-              std::abs(DistanceEstimate(*model.GetSurface(curve.s2), point.p)) < boundaryEps);
+             (std::abs(DistanceEstimate(*model.GetSurface(curve.s1), point.p)) < eps &&
+              std::abs(DistanceEstimate(*model.GetSurface(curve.s2), point.p)) < eps);
     };
     for (int i = 1; i < curve.points.Size(); ++i) {
       const Point3d middle = Center(curve.points[i], curve.points[i + 1]);
@@ -182,14 +185,14 @@ private:
   }
 
   /// The curve's parameter length, rounded: the number of local mesh sizes along it.
-  static int PieceCount(const TracedCurve& curve) {
+  int PieceCount(const TracedCurve& curve) const {
     const bool closed = IsClosed(curve);
     return std::max(static_cast<int>(std::lround(curve.parameters.Last())),
                     closed ? leastSegmentsOfLoop : 1);
   }
 
-  static bool IsClosed(const TracedCurve& curve) {
-    return Dist(curve.points[1], curve.points.Last()) < MeshPointIndex::sameDistance;
+  bool IsClosed(const TracedCurve& curve) const {
+    return Dist(curve.points[1], curve.points.Last()) < meshPoints.SameDistance();
   }
 
   /// Places mesh points at `count` equal steps of the curve's parameter.

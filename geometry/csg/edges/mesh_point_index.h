@@ -8,14 +8,16 @@ namespace kelmor {
 /// Finds the points of a growing mesh by their position. It does not survive a renumbering.
 class MeshPointIndex {
 public:
-  /// Points closer than this are the same.
+  /// Points closer than this, times the model's `CsgModel::LengthScale`, are the same.
   static constexpr double sameDistance = 1e-6;
 
-  explicit MeshPointIndex(Mesh& indexedMesh) : mesh(indexedMesh) {}
+  MeshPointIndex(Mesh& indexedMesh, double lengthScale)
+      : mesh(indexedMesh), distance(sameDistance * lengthScale), grid(100 * distance) {}
 
   /// The first (last) mesh point at p, which is added when there is none.
-  int FirstOrAdd(const Point3d& p) { return OrAdd(Grid().FindFirst(p, sameDistance), p); }
-  int LastOrAdd(const Point3d& p) { return OrAdd(Grid().FindLast(p, sameDistance), p); }
+  int FirstOrAdd(const Point3d& p) { return OrAdd(Grid().FindFirst(p, distance), p); }
+  int LastOrAdd(const Point3d& p) { return OrAdd(Grid().FindLast(p, distance), p); }
+  double SameDistance() const { return distance; }
 
   Mesh& mesh;
 
@@ -30,7 +32,8 @@ private:
     return grid;
   }
 
-  PointGrid grid{100 * sameDistance};
+  const double distance;
+  PointGrid grid;
   int known = 0;
 };
 

@@ -20,14 +20,15 @@ constexpr double offCentre = 0.4371;
 Array<FaceAtEdge> SheetFacesAt(const CsgModel& model, const Surface& sheet, const Solid& tangential,
                                const Point3d& p, const Vec3d& t) {
   const int number = model.Representative(model.GetSurfaceNumber(sheet));
-  if (number == 0 || !sheet.IsOnSurface(p, boundaryEps)) return {};
+  if (number == 0 || !sheet.IsOnSurface(p, model.BoundaryEps())) return {};
   const Vec3d normal = model.GetSurface(number)->UnitNormal(p);
   if (std::abs(normal * t) > tangentCosine) return {};
 
   Array<FaceAtEdge> faces;
   const Vec3d left = LeftOf(t, normal);
   for (const bool reversed : {false, true}) {
-    if (tangential.IsEdge(p, reversed ? -left : left)) faces.Append({number, reversed});
+    if (tangential.IsEdge(p, reversed ? -left : left, model.BoundaryEps()))
+      faces.Append({number, reversed});
   }
   return faces;
 }
@@ -59,7 +60,7 @@ Array<ReferenceSegment> MakeReferenceSegments(const CsgModel& model, const Trace
   Array<ReferenceSegment> references;
   for (int number = 1; number <= model.GetNTopLevelEntries(); ++number) {
     const TopLevelEntry& entry = model.GetTopLevelEntry(number);
-    const SubSolid tangential = entry.solid->TangentialSolid(p);
+    const SubSolid tangential = entry.solid->TangentialSolid(p, model.BoundaryEps());
     if (!tangential) continue;
     const Array<FaceAtEdge> faces =
         entry.surface ? SheetFacesAt(model, *entry.surface, *tangential, p, t)

@@ -88,7 +88,7 @@ void RingTip(const CsgModel& model, int number, const SurfaceTip& tip, double h,
   for (const Point3d& p : mesh.points) {
     radius = std::min(radius, ringClearance * sine * Dist(p, tip.p));
   }
-  if (radius < FaceProbe::shortReach) return;
+  if (radius < FaceProbe::shortReach * model.LengthScale()) return;
 
   const Array<Point3d> ring = RingAround(tip, radius, size);
   std::optional<Segment> segment;

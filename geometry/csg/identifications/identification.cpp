@@ -207,7 +207,7 @@ void Identification::CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face
   if (copies.Empty()) return;
   OutputMessage(Join(" copy face ", face, " from face ", copies.Last().index));
 
-  MeshPointIndex index(mesh);
+  MeshPointIndex index(mesh, model.LengthScale());
   GetIdentifiedPoints(index, points);
   const Surface& surface = *model.GetSurface(mesh.faceDescriptors[face].surfnr);
   int next = 1;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/flags/flags.h"
+#include "foundation/geometry/length_scale.h"
 #include "foundation/messages/messages.h"
 #include "foundation/text/numbers.h"
 #include "geometry/csg/identifications/identification.h"
@@ -278,6 +279,8 @@ double CsgModel::MaxSize() const {
   return sizeAllowance * std::max({box.maxx, box.maxy, box.maxz, -box.minx, -box.miny, -box.minz});
 }
 
+double CsgModel::LengthScale() const { return kelmor::LengthScale(boundingBox.Diameter()); }
+
 void CsgModel::FindIdenticSurfaces(double eps) {
   identicMap.SetSize(surfaces.Size());
   for (const int i : surfaces.Indices()) identicMap[i] = i;
@@ -316,8 +319,10 @@ void CsgModel::GetIndependentSurfaceIndices(const Solid& solid, const SubdivBox3
 
 void CsgModel::GetIndependentSurfaceIndices(const Solid& solid, const Point3d& p, const Vec3d& v,
                                             Array<int>& numbers) const {
-  GetIndependentSurfaceIndices(solid, Enlarged(Box3d(p + lookAheadDistance * v), lookAheadMargin),
-                               numbers);
+  const double scale = LengthScale();
+  GetIndependentSurfaceIndices(
+      solid, Enlarged(Box3d(p + (lookAheadDistance * scale) * v), lookAheadMargin * scale),
+      numbers);
 }
 
 void CsgModel::AddIdentification(std::unique_ptr<Identification> identification) {

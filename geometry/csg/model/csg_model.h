@@ -102,6 +102,10 @@ public:
   void SetBoundingBox(const Box3d& box) { boundingBox = box; }
   /// Half the edge of a cube about the origin that holds the bounding box with room to spare.
   double MaxSize() const;
+  /// The factor of the model's fixed lengths, from the bounding box: 1 at ordinary sizes.
+  double LengthScale() const;
+  /// How far a point may lie from a surface of this model and still be on it.
+  double BoundaryEps() const { return boundaryEps * LengthScale(); }
 
   // Identical surfaces.
 

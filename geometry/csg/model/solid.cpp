@@ -53,10 +53,10 @@ void ForEachActiveSurface(const Solid& solid, const Visitor& visit) {
   });
 }
 
-bool HasSurfaceAlong(const Primitive& primitive, const Point3d& p, const Vec3d& v) {
+bool HasSurfaceAlong(const Primitive& primitive, const Point3d& p, const Vec3d& v, double eps) {
   for (int i = 1; i <= primitive.SurfaceCount(); ++i) {
     const Surface& surface = primitive.SurfaceAt(i);
-    if (surface.IsOnSurface(p, boundaryEps) && std::abs(surface.Gradient(p) * v) < boundaryEps) {
+    if (surface.IsOnSurface(p, eps) && std::abs(surface.Gradient(p) * v) < directionEps) {
       return true;
     }
   }
@@ -135,16 +135,16 @@ Location Solid::ClassifyBox(const SubdivBox3d& box) const {
   return Classify(*this, [&](const Primitive& leaf) { return leaf.ClassifyBox(box); });
 }
 
-bool Solid::IsEdge(const Point3d& p, const Vec3d& v) const {
-  const SubSolid along(
-      *this, [&](const Primitive& leaf) { return leaf.ClassifyDirection(p, v, boundaryEps); });
+bool Solid::IsEdge(const Point3d& p, const Vec3d& v, double eps) const {
+  const SubSolid along(*this,
+                       [&](const Primitive& leaf) { return leaf.ClassifyDirection(p, v, eps); });
   return std::any_of(along.nodes.begin(), along.nodes.end(), [&](const Solid& node) {
-    return node.primitive && HasSurfaceAlong(*node.primitive, p, v);
+    return node.primitive && HasSurfaceAlong(*node.primitive, p, v, eps);
   });
 }
 
-SubSolid Solid::TangentialSolid(const Point3d& p) const {
-  return {*this, [&](const Primitive& leaf) { return leaf.ClassifyPoint(p, boundaryEps); }};
+SubSolid Solid::TangentialSolid(const Point3d& p, double eps) const {
+  return {*this, [&](const Primitive& leaf) { return leaf.ClassifyPoint(p, eps); }};
 }
 
 SubSolid Solid::ReducedSolid(const SubdivBox3d& box) const {

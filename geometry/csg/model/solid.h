@@ -68,10 +68,11 @@ public:
   }
 
   /// Whether the direction v at p runs along the boundary, within at least one of its surfaces.
-  bool IsEdge(const Point3d& p, const Vec3d& v) const;
+  /// eps is the model's tolerance of a point on a surface (`CsgModel::BoundaryEps`).
+  bool IsEdge(const Point3d& p, const Vec3d& v, double eps = boundaryEps) const;
 
   /// The expression of those primitives that form the boundary at p; empty off the boundary.
-  SubSolid TangentialSolid(const Point3d& p) const;
+  SubSolid TangentialSolid(const Point3d& p, double eps = boundaryEps) const;
   /// The expression that matters inside the box; empty when the box is all inside or all outside.
   SubSolid ReducedSolid(const SubdivBox3d& box) const;
 

@@ -56,8 +56,8 @@ Location Brick::ClassifyDirection(const Point3d& p, const Vec3d& v, double eps) 
   for (const Plain& face : faces) {
     if (!face.IsOnSurface(p, eps)) continue;
     const double slope = face.Gradient(p) * v;
-    if (slope >= eps) return Location::Outside;
-    if (slope >= -eps) result = Location::Boundary;
+    if (slope >= directionEps) return Location::Outside;
+    if (slope >= -directionEps) result = Location::Boundary;
   }
   return result;
 }

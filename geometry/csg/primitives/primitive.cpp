@@ -42,8 +42,8 @@ Location OneSurfacePrimitive::ClassifyPoint(const Point3d& p, double eps) const 
 }
 
 Location OneSurfacePrimitive::ClassifyDirection(const Point3d& p, const Vec3d& v,
-                                                double eps) const {
-  return ClassifyValue(Gradient(p) * v, eps);
+                                                double /*eps*/) const {
+  return ClassifyValue(Gradient(p) * v, directionEps);
 }
 
 std::unique_ptr<Primitive> CreatePrimitive(std::string_view className) {

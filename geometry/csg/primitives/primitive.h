@@ -39,7 +39,8 @@ public:
   virtual Location ClassifyBox(const SubdivBox3d& box) const = 0;
   /// With eps = 0, only a point exactly on the boundary may be reported there.
   virtual Location ClassifyPoint(const Point3d& p, double eps) const = 0;
-  /// The side into which v points from the boundary point p.
+  /// The side into which v points from the boundary point p. eps is the distance within which p
+  /// lies on a surface; v runs in it when their slope is below `directionEps`.
   virtual Location ClassifyDirection(const Point3d& p, const Vec3d& v, double eps) const = 0;
 
   int SurfaceCount() const { return surfaces.Size(); }

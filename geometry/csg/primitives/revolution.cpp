@@ -77,7 +77,7 @@ Location Revolution::ClassifyDirection(const Point3d& p, const Vec3d& v, double 
   const Point2d q = InProfilePlane(p);
   const Vec3d outwards = ((p - p0) - q.x * axis).Normalized();
   const Vec2d image(v * axis, q.y > eps ? v * outwards : Cross(v, axis).Length());
-  if (image.Length() <= eps) return ClassifyInProfilePlane(q, eps);
+  if (image.Length() <= directionEps) return ClassifyInProfilePlane(q, eps);
 
   double nearestCorner = std::numeric_limits<double>::infinity();
   for (const int i : profile.points.Indices()) {

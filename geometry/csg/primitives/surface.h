@@ -41,9 +41,13 @@ struct SurfaceTip {
 /// decides which side of a solid's boundary a point is on, where edges and faces meet, and which
 /// surfaces are one and the same.
 inline constexpr double boundaryEps = 1e-6;
+/// How nearly a unit direction must follow a surface to run in it: the slope along the unit
+/// normal, which is the same at any size.
+inline constexpr double directionEps = 1e-6;
 
-/// The mesh size of a surface or solid for which none was asked.
-constexpr double unlimitedMeshSize = 1e10;
+/// The mesh size of a surface or solid for which none was asked: beyond the largest geometry read,
+/// whose numbers stop at 1e15.
+constexpr double unlimitedMeshSize = 1e20;
 
 /// An implicit surface f = 0, with f < 0 on its inner side, and a plane frame in which the surface
 /// mesher sees its surroundings.

@@ -347,33 +347,59 @@ TEST_F(CsgPipeline, EveryExampleHasAClosedSurface) {
   }
 }
 
+// A solid at unit size, written with `at` for a point and `length` for a length.
+struct ScaledSolid {
+  const char* name;
+  std::string (*solid)(double scale);
+  double volume;  ///< At unit size.
+};
+
+std::string At(double scale, double x, double y, double z) {
+  return Join(x * scale, ",", y * scale, ",", z * scale);
+}
+
+const ScaledSolid scaledSolids[] = {
+    {"HollowedBrick",
+     [](double s) {
+       return Join("orthobrick(", At(s, 0, 0, 0), ";", At(s, 1, 0.6, 0.3), ") and not sphere(",
+                   At(s, 1, 0.6, 0.3), ";", 0.25 * s, ")");
+     },
+     0.18 - pi / 6 * 0.25 * 0.25 * 0.25},
+    {"BoredDisc",
+     [](double s) {
+       return Join("cylinder(", At(s, 0, 0, 0), ";", At(s, 0, 0, 1), ";", 0.5 * s, ") and plane(",
+                   At(s, 0, 0, 0), ";0,0,-1) and plane(", At(s, 0, 0, 0.4),
+                   ";0,0,1) and not cylinder(", At(s, 0.1, 0, 0), ";", At(s, 0.1, 0, 1), ";",
+                   0.2 * s, ")");
+     },
+     0.4 * pi*(0.25 - 0.04)},
+};
+
 TEST_F(CsgPipeline, ASolidMeshesAlikeFromTheSmallestToTheLargestSize) {
-  // The bounding box grows with the solid, as a large one needs. At size 1 the mesh is less
-  // regular, but no worse than the floor.
+  // The bounding box grows with the solid, as a large one needs, up to the largest number read.
+  // At size 1 the mesh is less regular, but no worse than the floor.
   constexpr double floor = 15;
-  std::map<double, std::pair<double, double>> angles;
-  for (const double scale : {1e-3, 1.0, 1e6, 1e9}) {
-    const auto at = [scale](double x, double y, double z) {
-      return Join(x * scale, ",", y * scale, ",", z * scale);
-    };
-    ASSERT_EQ(Parse(Join("solid a = orthobrick(", at(0, 0, 0), ";", at(1, 0.6, 0.3),
-                         ") and not sphere(", at(1, 0.6, 0.3), ";", 0.25 * scale,
-                         "); tlo a; boundingbox(", at(-2, -2, -2), ";", at(2, 2, 2), ");")),
-              ParseResult::Accepted);
-    meshingParameters.meshsize = 0.2 * scale;
-    ASSERT_EQ(Generate(), MeshingOutcome::Done) << scale << output.Text();
-    const Mesh& mesh = CurrentMesh();
-    EXPECT_THAT(mesh, IsValidVolumeMesh());
-    const double volume = (0.18 - pi / 6 * 0.25 * 0.25 * 0.25) * scale * scale * scale;
-    EXPECT_NEAR(Volume(mesh) / volume, 1, 0.02) << scale;
-    angles[scale] = {MinSurfaceAngle(mesh), MinDihedralAngle(mesh)};
-  }
-  for (const auto& [scale, angle] : angles) {
-    EXPECT_GT(angle.first, floor) << scale;
-    EXPECT_GT(angle.second, floor) << scale;
-    if (scale == 1) continue;
-    EXPECT_NEAR(angle.first, angles[1e6].first, 5) << scale;
-    EXPECT_NEAR(angle.second, angles[1e6].second, 5) << scale;
+  for (const ScaledSolid& shape : scaledSolids) {
+    SCOPED_TRACE(shape.name);
+    std::map<double, std::pair<double, double>> angles;
+    for (const double scale : {1e-3, 1.0, 1e6, 1e9, 1e12, 1e15}) {
+      ASSERT_EQ(Parse(Join("solid a = ", shape.solid(scale), "; tlo a; boundingbox(",
+                           At(scale, -1, -1, -1), ";", At(scale, 1, 1, 1), ");")),
+                ParseResult::Accepted);
+      meshingParameters.meshsize = 0.2 * scale;
+      ASSERT_EQ(Generate(), MeshingOutcome::Done) << scale << output.Text();
+      const Mesh& mesh = CurrentMesh();
+      EXPECT_THAT(mesh, IsValidVolumeMesh());
+      EXPECT_NEAR(Volume(mesh) / (shape.volume * scale * scale * scale), 1, 0.02) << scale;
+      angles[scale] = {MinSurfaceAngle(mesh), MinDihedralAngle(mesh)};
+    }
+    for (const auto& [scale, angle] : angles) {
+      EXPECT_GT(angle.first, floor) << scale;
+      EXPECT_GT(angle.second, floor) << scale;
+      if (scale == 1) continue;
+      EXPECT_NEAR(angle.first, angles[1e6].first, 5) << scale;
+      EXPECT_NEAR(angle.second, angles[1e6].second, 5) << scale;
+    }
   }
 }
 
