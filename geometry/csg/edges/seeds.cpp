@@ -31,7 +31,7 @@ std::optional<Segment> FaceAt(const CsgModel& model, int number, const Point3d& 
   Segment segment;
   for (int k = 1; k <= model.GetNTopLevelEntries(); ++k) {
     const TopLevelEntry& entry = model.GetTopLevelEntry(k);
-    const SubSolid tangential = entry.solid->TangentialSolid(p);
+    const SubSolid tangential = entry.solid->TangentialSolid(p, model.BoundaryEps());
     if (!tangential) continue;
     if (entry.surface) {
       const int sheet = model.GetSurfaceNumber(*entry.surface);

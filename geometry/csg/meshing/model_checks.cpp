@@ -40,7 +40,7 @@ bool FitsModel(const CsgModel& model, const Mesh& mesh) {
 
 /// The side of the surface on which the solid lies, where the surface is a face of it at p.
 SolidSide SideOfFace(const CsgModel& model, const Solid& solid, int number, const Point3d& p) {
-  const SubSolid tangential = solid.TangentialSolid(p);
+  const SubSolid tangential = solid.TangentialSolid(p, model.BoundaryEps());
   return tangential ? FaceProbe(model, *tangential, p).SideAt(number, p) : SolidSide::None;
 }
 
@@ -90,7 +90,8 @@ bool CheckDisjoint(const CsgModel& model, const Mesh& mesh) {
     const Point3d& p = mesh.points[segment.p2];
     for (int other = 1; other <= model.GetNTopLevelEntries(); ++other) {
       const TopLevelEntry& entry = model.GetTopLevelEntry(other);
-      if (other == own || entry.surface || !entry.solid->ContainsPointStrictly(p, boundaryEps)) {
+      if (other == own || entry.surface ||
+          !entry.solid->ContainsPointStrictly(p, model.BoundaryEps())) {
         continue;
       }
       PrintOverlap(model, own, other, p);

@@ -403,5 +403,21 @@ TEST_F(CsgPipeline, ASolidMeshesAlikeFromTheSmallestToTheLargestSize) {
   }
 }
 
+// A cone keeps some fixed tolerances, so a large one may fail; but no face of it may be lost.
+TEST_F(CsgPipeline, ALargeConeIsMeshedWholeOrNotAtAll) {
+  for (const double s : {1e9, 1e12, 1e15}) {
+    ASSERT_EQ(
+        Parse(Join("solid a = (cylinder(", At(s, 0, 0, 0), ";", At(s, 0, 0, 1), ";", 0.3 * s, ")",
+                   BetweenHeights(0, 0.5 * s), ") or (cone(", At(s, 0, 0, 0.5), ";", 0.3 * s, ";",
+                   At(s, 0, 0, 1), ";0) and plane(", At(s, 0, 0, 0.5),
+                   ";0,0,-1)); tlo a; boundingbox(", At(s, -1, -1, -1), ";", At(s, 1, 1, 1), ");")),
+        ParseResult::Accepted);
+    meshingParameters.meshsize = 0.2 * s;
+    if (Generate() == MeshingOutcome::Failed) continue;
+    EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
+    EXPECT_NEAR(Volume(CurrentMesh()) / (0.06 * pi * s * s * s), 1, curved) << s;
+  }
+}
+
 }  // namespace
 }  // namespace kelmor
