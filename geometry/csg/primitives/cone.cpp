@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/geometry/length_scale.h"
 #include "foundation/messages/messages.h"
 #include "meshing/surface/meshing2.h"
 
@@ -30,9 +31,13 @@ void Cone::CalcData() {
   t1vec = (rb - ra) * t0vec;
   t1 = ra + (rb - ra) * t0;
 
-  SetRadialTerm(1, a, 0);
-  AddSquare(-vab.Length2(), t0vec, t0);
-  AddSquare(-1, t1vec, t1);
+  // The function grows with the square of the size, where those of spheres and cylinders grow with
+  // the size, and tolerances on its value with the size: beyond the ordinary sizes it is divided by
+  // the factor of those tolerances, so that a large cone is judged as a small one.
+  const double weight = 1 / std::max(1.0, LengthScale(std::max({vabl, ra, rb})));
+  SetRadialTerm(weight, a, 0);
+  AddSquare(-weight * vab.Length2(), t0vec, t0);
+  AddSquare(-weight, t1vec, t1);
 
   *debugOut << "t0vec = " << t0vec << " t0 = " << t0 << '\n';
   *debugOut << "t1vec = " << t1vec << " t1 = " << t1 << '\n';

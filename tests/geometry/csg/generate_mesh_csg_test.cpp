@@ -404,7 +404,7 @@ TEST_F(CsgPipeline, ASolidMeshesAlikeFromTheSmallestToTheLargestSize) {
 }
 
 // A cone keeps some fixed tolerances, so a large one may fail; but no face of it may be lost.
-TEST_F(CsgPipeline, ALargeConeIsMeshedWholeOrNotAtAll) {
+TEST_F(CsgPipeline, ALargeConeIsMeshedWhole) {
   for (const double s : {1e9, 1e12, 1e15}) {
     ASSERT_EQ(
         Parse(Join("solid a = (cylinder(", At(s, 0, 0, 0), ";", At(s, 0, 0, 1), ";", 0.3 * s, ")",
@@ -413,7 +413,7 @@ TEST_F(CsgPipeline, ALargeConeIsMeshedWholeOrNotAtAll) {
                    ";0,0,-1)); tlo a; boundingbox(", At(s, -1, -1, -1), ";", At(s, 1, 1, 1), ");")),
         ParseResult::Accepted);
     meshingParameters.meshsize = 0.2 * s;
-    if (Generate() == MeshingOutcome::Failed) continue;
+    ASSERT_NE(Generate(), MeshingOutcome::Failed) << s;
     EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
     EXPECT_NEAR(Volume(CurrentMesh()) / (0.06 * pi * s * s * s), 1, curved) << s;
   }
