@@ -43,10 +43,12 @@ proc apply_command_line_fineness {} {
 }
 
 # Writes one of the files of a batch run, and adds its name to the list that the variable named
-# by `written` holds, so that a later failure can take it back.
+# by `written` holds, so that a later failure can take it back. A file written again under the same
+# name holds only the later format, and is listed once, with that format.
 proc write_batch_file {written name kind command args} {
   upvar 1 $written files
   {*}$command $name {*}$args
+  set files [lsearch -all -inline -not -exact -index 0 $files $name]
   lappend files [list $name $kind]
 }
 

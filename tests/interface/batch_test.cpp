@@ -64,6 +64,18 @@ TEST_F(Batch, WritesTheExportAndTheNativeFile) {
   EXPECT_EQ(exported.volumeElements.Size(), native.volumeElements.Size());
 }
 
+TEST_F(Batch, NamesAFileWrittenTwiceOnceWithTheFormatItHolds) {
+  const ProgramRun run =
+      Run({"cube.geo", "-silentmode", "-meshfilename=both.vol", "-volfilename=both.vol"});
+  ASSERT_EQ(run.code, 0) << run;
+  EXPECT_THAT(run.console, Not(HasSubstr("(neutral)")));
+  EXPECT_THAT(run.console, HasSubstr("\nWrote both.vol (native)\n"));
+  Mesh native;
+  ASSERT_TRUE(native.Load("both.vol"));
+  EXPECT_THAT(native, IsValidVolumeMesh());
+  EXPECT_NEAR(Volume(native), 1, 1e-9);
+}
+
 TEST_F(Batch, TakesItsOptionsFromTheOptionsFile) {
   directory.Write("kl.opt", "options.meshsize 0.1\noptions.quad 1\n");
   const ProgramRun run = Run({"square.in2d", "-silentmode", "-volfilename=out.vol",
