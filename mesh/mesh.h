@@ -171,6 +171,12 @@ public:
   bool IsSurfaceFace(int a, int b, int c) const {
     return surfaceFaceTable && surfaceFaceTable->Used(IndexTriple(a, b, c).Sorted());
   }
+  /// The face descriptor of the surface element on these points, or 0 for none.
+  int SurfaceFaceAt(int a, int b, int c) const {
+    const int* const face =
+        surfaceFaceTable ? surfaceFaceTable->Find(IndexTriple(a, b, c).Sorted()) : nullptr;
+    return face != nullptr ? *face : 0;
+  }
 
   /// False for a tetrahedron that lies flat against the boundary, so that no smoothing can mend it.
   /// Always tests, and stores the answer in the element's flags.

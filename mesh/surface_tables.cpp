@@ -31,19 +31,22 @@ public:
   BoundaryContact(const Mesh& mesh, const Element& tet) {
     for (int i = 0; i < 4; ++i) {
       const auto [a, b, c] = tetFaces[i];
-      isSurfaceFace[i] = mesh.IsSurfaceFace(tet.PNum(a), tet.PNum(b), tet.PNum(c));
+      surfaceFaceOf[i] = mesh.SurfaceFaceAt(tet.PNum(a), tet.PNum(b), tet.PNum(c));
+      isSurfaceFace[i] = surfaceFaceOf[i] != 0;
     }
     for (const auto [a, b] : tetEdges) {
       edges[a - 1][b - 1] = edges[b - 1][a - 1] = mesh.GetBoundaryEdge(tet.PNum(a), tet.PNum(b));
     }
   }
 
-  /// Two faces on one smooth surface enclose an angle of nearly 180 degrees.
+  /// Two faces on one smooth surface enclose an angle of nearly 180 degrees. Faces of two faces of
+  /// the geometry meet at the edge between them, which is a feature edge even where the mesh has
+  /// no segment on it, as in a mesh imported from a format that keeps none.
   bool HasTwoFacesOnOneSurface() const {
     for (int edge = 0; edge < 6; ++edge) {
       const auto [a, b] = tetEdges[edge];
       const auto [c, d] = tetEdges[5 - edge];  // the opposite edge
-      if (isSurfaceFace[a - 1] && isSurfaceFace[b - 1] &&
+      if (isSurfaceFace[a - 1] && surfaceFaceOf[a - 1] == surfaceFaceOf[b - 1] &&
           edges[c - 1][d - 1] != BoundaryEdge::OfSegment) {
         return true;
       }
@@ -68,6 +71,7 @@ public:
 
 private:
   std::array<bool, 4> isSurfaceFace{};  // the face opposite each node
+  std::array<int, 4> surfaceFaceOf{};   // its face descriptor, or 0
   std::array<std::array<BoundaryEdge, 4>, 4> edges{};
 };
 

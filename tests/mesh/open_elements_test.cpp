@@ -122,7 +122,7 @@ TEST_F(OpenElements, PointTypesFollowTheFacesAtThePoint) {
   EXPECT_THAT(withoutGeometry.pointTypes, testing::Each(PointType::Fixed));
 }
 
-TEST_F(OpenElements, TwoSurfaceFacesAreLegalOnlyAtASegment) {
+TEST_F(OpenElements, TwoSurfaceFacesAreLegalOnlyAtAFeatureEdge) {
   // Each tetrahedron of the cube has two faces in its surface, which meet at an edge of the cube.
   Mesh mesh = BoxVolumeMesh(1);
   mesh.BuildSurfaceTables();
@@ -130,7 +130,13 @@ TEST_F(OpenElements, TwoSurfaceFacesAreLegalOnlyAtASegment) {
   mesh.FindOpenElements();
   for (Element& element : mesh.volumeElements) EXPECT_TRUE(mesh.IsLegalTet(element));
 
+  // Without segments, as in an imported mesh, the edge between two sides is still a feature edge.
   for (Segment& segment : mesh.segments) segment.Delete();
+  mesh.BuildSurfaceTables();
+  for (Element& element : mesh.volumeElements) EXPECT_TRUE(mesh.IsLegalTet(element));
+
+  // On one face the sides are pieces of one smooth surface, and each tetrahedron folds over it.
+  for (SurfaceElement& side : mesh.surfaceElements) side.index = 1;
   mesh.BuildSurfaceTables();
   for (Element& element : mesh.volumeElements) EXPECT_FALSE(mesh.IsLegalTet(element));
   EXPECT_EQ(mesh.MarkIllegalElements(), 6) << "the stored answers hold";

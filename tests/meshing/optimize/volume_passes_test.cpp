@@ -311,9 +311,10 @@ TEST_F(VolumePasses, ATetThatIsFlatButForRoundingIsSplitAway) {
 }
 
 TEST_F(VolumePasses, RemovalOfIllegalTetsEndsWhenSomeMustStay) {
-  // Without segments its faces would be pieces of one smooth surface, folded over.
+  // On one face and without segments, its sides are pieces of one smooth surface, folded over.
   Mesh mesh = TetSurface();
   for (Segment& segment : mesh.segments) segment.Delete();
+  for (SurfaceElement& side : mesh.surfaceElements) side.index = 1;
   AddTet(mesh, 1, 2, 3, 4);
   if (mesh.volumeElements[1].CalcVolume(mesh.points) < 0)
     mesh.volumeElements[1].pnum = {2, 1, 3, 4};
