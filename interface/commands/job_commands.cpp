@@ -118,6 +118,13 @@ Reply StartJob(Job job, std::string_view failureText) {
 Reply GenerateMesh(const Call& call) {
   SetSTLParameters(call);
   SetMeshingParameters(call);
+  // A step that is no step would make a job that does nothing, or all, and call it done.
+  for (int word = 1; word <= std::min(call.WordCount(), 2); ++word) {
+    if (ParseMeshingStep(call.Word(word)) == MeshingStep{}) {
+      return Reply::Error("\"" + call.Word(word) +
+                          "\" is no meshing step: the steps are ag, me, ms, os, mv and ov");
+    }
+  }
   const MeshingRequest request = ParseRequest(call);
   const bool continuesMesh =
       request.first > MeshingStep::AnalyseGeometry && LoadedGeometryKind() != GeometryKind::Planar;

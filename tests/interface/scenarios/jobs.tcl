@@ -45,6 +45,11 @@ expect_equal [::tcl::mathop::+ {*}$status_tetqualclasses] $status_ne
 # One word is the last step.
 Kl_GenerateMesh ms
 expect {[status ne] == 0 && [status nse] > 0}
+# A word that is no step runs nothing: neither no step nor all of them.
+foreach steps {mesh {ms volume} {surface ov}} {
+  expect_error [list Kl_GenerateMesh {*}$steps] "\"*\" is no meshing step: *"
+  expect {[status ne] == 0 && [status nse] > 0}
+}
 Kl_GenerateMesh mv ov
 expect {[status ne] > 0}
 
