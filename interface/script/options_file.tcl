@@ -78,7 +78,11 @@ proc is_option_name {name} {
   expr {[info exists ::$name] || $name eq "quell" || [string match quelloptions.* $name]}
 }
 
+# A line whose first mark is "#" is a comment, as in a script.
 proc read_option_line {line} {
+  if {[string match #* [string trimleft $line]]} {
+    return
+  }
   lassign $line name value
   if {$name ne ""} {
     set name [string trimleft $name :]

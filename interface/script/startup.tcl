@@ -4,10 +4,17 @@ proc batch_mode {} {
   expr {[Kl_GetCommandLineParameter silentmode] eq "defined"}
 }
 
+# Raises an error for a parameter given with no value ("-volfilename" or "-volfilename="), which
+# would otherwise name a file "defined" or stand for the parameter left out.
 proc command_line_parameter {name {default ""}} {
   set value [Kl_GetCommandLineParameter $name]
-  if {$value eq "undefined"} {
-    return $default
+  switch -- $value {
+    undefined {
+      return $default
+    }
+    defined - "" {
+      error "-$name is given without a value: write -$name=..."
+    }
   }
   return $value
 }
@@ -28,10 +35,10 @@ proc push_options {} {
 
 # Raises an error for a value that is no fineness; the fineness then stays as it was.
 proc apply_command_line_fineness {} {
-  set fineness [command_line_parameter gran]
-  if {$fineness eq ""} {
+  if {[Kl_GetCommandLineParameter gran] eq "undefined"} {
     return
   }
+  set fineness [command_line_parameter gran]
   if {![is_number $fineness] || $fineness < 1 || $fineness > 5 || $fineness != round($fineness)} {
     if {[is_number $fineness]} {
       set fineness [format %g $fineness]
@@ -61,13 +68,15 @@ proc run_batch {} {
       Kl_LoadGeometry [geometry_file_to_load]
     }
     apply_command_line_fineness
+    # Read before meshing, so that a parameter without its value costs no wait.
+    set format [command_line_parameter meshfiletype neutral]
+    set meshFile [command_line_parameter meshfilename out.mesh]
+    set volFile [command_line_parameter volfilename]
     set ::options.parthread 0
     generate_mesh
-    set format [command_line_parameter meshfiletype neutral]
-    write_batch_file written [command_line_parameter meshfilename out.mesh] $format \
-        Kl_ExportMesh $format
-    if {[command_line_parameter volfilename] ne ""} {
-      write_batch_file written [command_line_parameter volfilename] native Kl_SaveMesh
+    write_batch_file written $meshFile $format Kl_ExportMesh $format
+    if {$volFile ne ""} {
+      write_batch_file written $volFile native Kl_SaveMesh
     }
   } on error reason {
     foreach file $written {
@@ -88,8 +97,12 @@ proc open_window {} {
   wm deiconify .
   # The drawing area gets its size, so that a script can pick in it and write pictures.
   update
-  set file [geometry_file_to_load]
-  if {$file ne "" && [catch {load_geometry $file} reason]} {
+  if {[catch {
+    set file [geometry_file_to_load]
+    if {$file ne ""} {
+      load_geometry $file
+    }
+  } reason]} {
     puts "ERROR: $reason"
   }
   if {[catch apply_command_line_fineness reason]} {
@@ -103,8 +116,9 @@ proc open_window {} {
 }
 
 proc run_user_scripts {} {
-  set file [command_line_parameter script]
-  if {$file ne "" && [catch {uplevel #0 [list source $file]} reason]} {
+  if {[catch {command_line_parameter script} file]} {
+    puts "ERROR: $file"
+  } elseif {$file ne "" && [catch {uplevel #0 [list source $file]} reason]} {
     puts "Error in input: $reason"
   }
   if {[file exists startup.tcl]} {

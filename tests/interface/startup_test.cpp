@@ -63,7 +63,8 @@ TEST_F(Startup, SkipsBadOptionLinesAndRunsNothingInThem) {
                   "userlevel 3\n"
                   "options.meshsise 0.1\n"
                   "\n"
-                  "quelloptions.solver cg\n");
+                  "quelloptions.solver cg\n"
+                  "  # options.meshsize 0.5 {\n");
   const ProgramRun run = RunScript(R"(
     expect_equal [list ${options.optsteps2d} ${options.meshsize} ${meshoptions.fineness}] {3 1000 3}
     expect_equal [list $selectvisual ${quelloptions.solver}] {cross cg}
@@ -74,7 +75,9 @@ TEST_F(Startup, SkipsBadOptionLinesAndRunsNothingInThem) {
     EXPECT_THAT(run.console, HasSubstr(std::string("line ") + line + " of kl.opt is skipped"));
   }
   EXPECT_THAT(run.console, HasSubstr("skipped: there is no option \"options.meshsise\""));
-  EXPECT_THAT(run.console, testing::Not(HasSubstr("line 10 ")));
+  for (const char* line : {"line 10 ", "line 12 "}) {
+    EXPECT_THAT(run.console, testing::Not(HasSubstr(line)));
+  }
 }
 
 TEST_F(Startup, KeepsANumberAsTheFileNameItIs) {
@@ -91,6 +94,13 @@ TEST_F(Startup, RefusesAFinenessOutsideOneToFive) {
     EXPECT_EQ(batch.code, 1) << fineness << ": " << batch;
     EXPECT_THAT(batch.console, HasSubstr(std::string("ERROR: ") + fineness + " is no fineness"));
     EXPECT_FALSE(directory.Has("out.mesh"));
+  }
+  // Without its value a parameter would stand for one left out, or name a file "defined".
+  for (const char* parameter : {"-gran", "-gran=", "-volfilename", "-meshfilename="}) {
+    const ProgramRun batch = Run({"cube.geo", "-silentmode", parameter});
+    EXPECT_EQ(batch.code, 1) << parameter << ": " << batch;
+    EXPECT_THAT(batch.console, HasSubstr(" is given without a value")) << parameter;
+    EXPECT_FALSE(directory.Has("defined") || directory.Has("out.mesh")) << parameter;
   }
   const ProgramRun window = RunScript("expect_equal ${meshoptions.fineness} 3\n", {"-gran=7"});
   EXPECT_EQ(window.code, 0) << window;
