@@ -78,7 +78,8 @@ proc is_option_name {name} {
   expr {[info exists ::$name] || $name eq "quell" || [string match quelloptions.* $name]}
 }
 
-# A line whose first mark is "#" is a comment, as in a script.
+# A line whose first mark is "#" is a comment, as in a script. Returns a note for a line that is
+# read only in part.
 proc read_option_line {line} {
   if {[string match #* [string trimleft $line]]} {
     return
@@ -91,6 +92,9 @@ proc read_option_line {line} {
     }
     check_option $name $value
     set ::$name $value
+    if {[llength $line] > 2} {
+      return "sets $name to its first word only, \"$value\"; braces keep the blanks of a value"
+    }
   }
 }
 
@@ -115,6 +119,8 @@ proc readoptions {} {
     incr number
     if {[catch {read_option_line $line} reason]} {
       puts "WARNING: line $number of kl.opt is skipped: $reason"
+    } elseif {$reason ne ""} {
+      puts "WARNING: line $number of kl.opt $reason"
     }
   }
 }

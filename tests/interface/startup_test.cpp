@@ -64,17 +64,21 @@ TEST_F(Startup, SkipsBadOptionLinesAndRunsNothingInThem) {
                   "options.meshsise 0.1\n"
                   "\n"
                   "quelloptions.solver cg\n"
-                  "  # options.meshsize 0.5 {\n");
+                  "  # options.meshsize 0.5 {\n"
+                  "options.meshsizefilename my sizes.msz\n");
   const ProgramRun run = RunScript(R"(
     expect_equal [list ${options.optsteps2d} ${options.meshsize} ${meshoptions.fineness}] {3 1000 3}
     expect_equal [list $selectvisual ${quelloptions.solver}] {cross cg}
     expect {![info exists anything] && ![info exists options.meshsise]}
+    expect_equal ${options.meshsizefilename} my
   )");
   EXPECT_EQ(run.code, 0) << run;
   for (const char* line : {"1", "2", "3", "4", "6", "7", "9"}) {
     EXPECT_THAT(run.console, HasSubstr(std::string("line ") + line + " of kl.opt is skipped"));
   }
   EXPECT_THAT(run.console, HasSubstr("skipped: there is no option \"options.meshsise\""));
+  EXPECT_THAT(run.console, HasSubstr("line 13 of kl.opt sets options.meshsizefilename to its first "
+                                     "word only, \"my\""));
   for (const char* line : {"line 10 ", "line 12 "}) {
     EXPECT_THAT(run.console, testing::Not(HasSubstr(line)));
   }
