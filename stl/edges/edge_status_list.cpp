@@ -148,8 +148,8 @@ bool STLEdgeStatusList::Read(TextReader& reader) {
   for (const auto& [edge, status] : changes) surface.topedges[edge].status = status;
   // More text may be a second list pasted on, or a count that is too small: the user should know.
   if (!reader.AtEnd()) {
-    PrintWarning(reader.Name(), ": the text after the ", count, " edges that end on line ",
-                 reader.LineNumber(), " is ignored");
+    PrintWarning(reader.Name(), ": the text after line ", reader.LineNumber(),
+                 ", where the last counted edge ends, is ignored");
   }
   return true;
 }

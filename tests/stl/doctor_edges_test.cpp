@@ -142,7 +142,8 @@ TEST_F(STLEdgeDoctor, EdgesComeBackFromTheirFiles) {
   directory.Write("all.ked", directory.Read("all.ked") + "1 0 0 0 1 0 0.3\n");
   ASSERT_TRUE(LoadEdgeData(*geometry, "all.ked"));
   EXPECT_EQ(Statuses(), all);
-  EXPECT_TRUE(Printed("WARNING: all.ked"));
+  EXPECT_TRUE(Printed("WARNING: all.ked: the text after line "));
+  EXPECT_TRUE(Printed(", where the last counted edge ends, is ignored"));
 }
 
 TEST_F(STLEdgeDoctor, MarksComeBackFromTheirFile) {
