@@ -29,6 +29,10 @@ constexpr int maxCavityFaces = 400;
 constexpr int maxFacesSeen = 20;
 // An inner point lies deep behind at least four planes.
 constexpr int minFacesSeen = 4;
+// Where no point lies deep behind enough faces: the depths, in mean edges of the base face, at
+// which points along its inward normal are tried, and the least depth behind a face that joins.
+constexpr std::array candidateDepths = {0.6, 0.4, 0.25, 0.15};
+constexpr double minCandidateDepth = 0.02;
 constexpr int lastHopefulClass = 80;
 constexpr int trialsPerReport = 100;
 
@@ -150,7 +154,71 @@ private:
       cavityPointsLeft--;
       return true;
     }
+    return SplitCavityFromBase(order);
+  }
+
+  /// In a cavity too thin for any point to lie deep behind its nearest faces, tries points at
+  /// several depths along the base face's inward normal, and towards the centres of the faces
+  /// nearest to it. Each takes the faces that it sees and whose cones stay clear of the cavity's
+  /// other faces, from the base face outwards along common edges.
+  bool SplitCavityFromBase(const Array<int>& order) {
+    const SurfaceElement& base = group.faces[order[1]];
+    const Point3d& a = group.points[base.PNum(1)];
+    const Point3d& b = group.points[base.PNum(2)];
+    const Point3d& c = group.points[base.PNum(3)];
+    const Point3d middle = Center(a, b, c);
+    const double edge = (Dist(a, b) + Dist(b, c) + Dist(c, a)) / 3;
+    Vec3d inward = Cross(c - a, b - a);
+    inward /= inward.Length();
+
+    Array<Point3d> candidates;
+    for (const double depth : candidateDepths) candidates.Append(middle + depth * edge * inward);
+    const int nearestCount = std::min(order.Size(), maxFacesSeen);
+    for (int k = 2; k <= nearestCount; k++) {
+      const SurfaceElement& face = group.faces[order[k]];
+      const Point3d other = Center(group.points[face.PNum(1)], group.points[face.PNum(2)],
+                                   group.points[face.PNum(3)]);
+      candidates.Append(Center(middle, other));
+    }
+
+    for (const Point3d& point : candidates) {
+      const Array<int> seen = FacesWithFreeCones(order, nearestCount, point, edge);
+      if (seen.Empty()) continue;
+      if (front.EnclosesOtherFaces(group)) return false;
+      AddCones(std::span<const int>(seen.data(), std::size_t(seen.Size())), point);
+      cavityPointsLeft--;
+      return true;
+    }
     return false;
+  }
+
+  /// The base face and those of the next faces that join the chosen ones along an edge, lie
+  /// clearly in front of the point, and have a cone to it that crosses no other face; nothing if
+  /// the base face is not among them.
+  Array<int> FacesWithFreeCones(const Array<int>& order, int count, const Point3d& point,
+                                double edge) const {
+    Array<int> chosen;
+    for (int k = 1; k <= count; k++) {
+      const int i = order[k];
+      const SurfaceElement& face = group.faces[i];
+      const Point3d& a = group.points[face.PNum(1)];
+      const Vec3d normal =
+          Cross(group.points[face.PNum(2)] - a, group.points[face.PNum(3)] - a).Normalized();
+      if (normal * (a - point) < minCandidateDepth * edge) continue;
+      const bool joins = chosen.Empty() || std::ranges::any_of(chosen, [&](int j) {
+                           return SharesEdge(group.faces[j], face);
+                         });
+      if (!joins || !ConesAreFree(std::span<const int>(&i, 1), point)) continue;
+      chosen.Append(i);
+    }
+    if (chosen.Empty() || chosen[1] != order[1]) return {};
+    return chosen;
+  }
+
+  static bool SharesEdge(const SurfaceElement& one, const SurfaceElement& other) {
+    return std::ranges::count_if(one.Points(), [&](int p) {
+             return std::ranges::find(other.Points(), p) != other.Points().end();
+           }) >= 2;
   }
 
   /// The sides of a cube about the face, half as wide as the face's mean edge is long, with their
@@ -188,11 +256,7 @@ private:
       const SurfaceElement& face = group.faces[order[next]];
       for (const int i : group.faces.Indices()) {
         if (reached[i]) continue;
-        const SurfaceElement& other = group.faces[i];
-        const int common = int(std::ranges::count_if(other.Points(), [&](int p) {
-          return std::ranges::find(face.Points(), p) != face.Points().end();
-        }));
-        if (common < 2) continue;
+        if (!SharesEdge(face, group.faces[i])) continue;
         reached[i] = 1;
         order.Append(i);
       }

@@ -100,14 +100,22 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
     int layers;
     double turnDegrees;
     double layerHeight;
+    // Turned the other way with the same folds inwards: no inner point sees the base face and
+    // enough faces round it, so a point goes in close behind the base face.
+    bool mirrored = false;
   };
-  for (const auto [sides, layers, turnDegrees, layerHeight] :
+  for (const auto [sides, layers, turnDegrees, layerHeight, mirrored] :
        {Tube{3, 1, 35, 1}, Tube{3, 2, 35, 1}, Tube{3, 3, 35, 1}, Tube{3, 2, 45, 1},
-        Tube{3, 3, 45, 0.5}, Tube{6, 8, 20, 0.5}}) {
+        Tube{3, 3, 45, 0.5}, Tube{6, 8, 20, 0.5}, Tube{5, 5, 30, 0.5, true}}) {
     for (const bool delaunay : {true, false}) {
       SCOPED_TRACE(Join(sides, " sides, ", layers, " layers turned by ", turnDegrees,
-                        delaunay ? ", with" : ", without", " Delaunay"));
+                        mirrored ? ", mirrored" : "", delaunay ? ", with" : ", without",
+                        " Delaunay"));
       Mesh mesh = TwistedTubeSurface(sides, layers, turnDegrees, layerHeight);
+      if (mirrored) {
+        for (Point3d& p : mesh.points) p.y = -p.y;
+        for (SurfaceElement& face : mesh.surfaceElements) face.Invert();
+      }
       EXPECT_EQ(Fill(mesh, delaunay), VolumeResult::Done);
     }
   }
