@@ -160,6 +160,7 @@ void RenewQualityClasses(const Mesh* mesh) {
   if (mesh == nullptr) {
     elementQualityClasses.Clear();
   } else if (mesh->timeStamp != countedQualityStamp) {
+    // Summing the badness is what counts the elements into their classes; the sum is not shown.
     static_cast<void>(TotalBadness(mesh->points, mesh->volumeElements));
     countedQualityStamp = mesh->timeStamp;
   }
