@@ -64,7 +64,7 @@ public:
       if (HasHoles()) MeshHoles();
       if (StopRequested()) return STLSurfaceResult::Stopped;
       if (cycle == 1) firstElements = mesh.surfaceElements.Size();
-      if (HasGrownHopelessly()) return STLSurfaceResult::TooManyTrials;
+      if (hopeless || HasGrownHopelessly()) return STLSurfaceResult::TooManyTrials;
       if (HasHoles()) {
         if (holeTrend.Record(mesh.openSegments.Size()) > mostRises) break;
         RefineAtHoles();
@@ -88,10 +88,17 @@ private:
     return !mesh.openSegments.Empty();
   }
 
-  /// Says where the mesh still fails when it has grown too large to go on.
+  /// Says where the mesh still fails when it has grown too large to go on. A surface that passes
+  /// through itself is the usual cause, and its crossing is the place to name.
   bool HasGrownHopelessly() {
     const int elements = mesh.surfaceElements.Size();
     if (elements <= std::max(smallMeshElements, hopelessGrowth * firstElements)) return false;
+    if (GeometryIntersectsItself()) {
+      PrintError("The surface mesh grew from ", firstElements, " to ", elements,
+                 " elements without closing");
+      ReportIntersections();
+      return true;
+    }
     const bool holes = HasHoles();
     const Point3d place =
         holes ? Center(mesh.points[mesh.openSegments[1].p1], mesh.points[mesh.openSegments[1].p2])
@@ -109,10 +116,16 @@ private:
   /// A front that is stuck usually gets through once its surroundings have been cut away. But
   /// where the limit of a chart, seen along the chart's normal, grazes the chart's own inner part,
   /// it forbids elements of any size there; so the last trial does without the limits.
+  /// Once the first cycle has set the measure, each trial is watched for growth: one cycle can
+  /// multiply the mesh many times over.
   void MeshHoles() {
     for (int trial = 1; trial <= trialsPerCycle && !StopRequested(); ++trial) {
       const bool isLast = trial == trialsPerCycle;
       STLMeshFaces(geometry, mesh, trial, isLast ? ChartLimits::Ignore : ChartLimits::Respect);
+      if (firstElements > 0 && HasGrownHopelessly()) {
+        hopeless = true;
+        return;
+      }
       OpenCollapsedCorners(geometry, mesh);
       if (!HasHoles() || StopRequested()) return;
       MarkHoles();
@@ -203,6 +216,7 @@ private:
   FaultTrend faultTrend;
   int faultyRounds = 0;
   int firstElements = 0;
+  bool hopeless = false;
   Point3d lastFault;
 };
 

@@ -1,5 +1,7 @@
+#include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "foundation/text/files.h"
@@ -199,6 +201,49 @@ TEST_F(STLPipeline, BodiesThatCutThroughEachOtherFail) {
   EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
   EXPECT_TRUE(Printed("The surface intersects itself"));
   EXPECT_TRUE(Printed("Give up because of too many trials"));
+}
+
+/// A prism over a star, its two ends split into fans from one corner as if they were convex: the
+/// fans reach outside the star and overlap each other.
+Facets StarPrismFannedAtItsEnds(int corners, double height, double twist) {
+  std::vector<Point3d> bottom;
+  std::vector<Point3d> top;
+  for (int i = 0; i < corners; i++) {
+    const double radius = i % 2 == 0 ? 10 : 3;
+    const double angle = 2 * std::numbers::pi * i / corners;
+    bottom.emplace_back(radius * std::cos(angle), radius * std::sin(angle), 0);
+    top.emplace_back(radius * std::cos(angle + twist), radius * std::sin(angle + twist), height);
+  }
+  Facets facets;
+  for (int i = 1; i + 1 < corners; i++) {
+    facets.Append(Facet(bottom[0], bottom[i + 1], bottom[i]));
+    facets.Append(Facet(top[0], top[i], top[i + 1]));
+  }
+  for (int i = 0; i < corners; i++) {
+    const int j = (i + 1) % corners;
+    facets.Append(Facet(bottom[i], bottom[j], top[j]));
+    facets.Append(Facet(bottom[i], top[j], top[i]));
+  }
+  return facets;
+}
+
+// Each repair refines the overlap of the fans, which no size resolves; at the finest settings the
+// mesh multiplies within one cycle. The run ends once it has grown fourfold, at the crossing.
+TEST_F(STLPipeline, AnOverlapThatNoSizeResolvesEndsTheRunAtTheCrossing) {
+  meshingParameters.meshsize = 1000;
+  meshingParameters.curvaturesafety = 5;
+  meshingParameters.segmentsperedge = 3;
+  meshingParameters.grading = 0.1;
+  stlOptions.resthsurfcurvfac = 3;
+  stlOptions.resthchartdistfac = 5;
+  stlOptions.resthlinelengthfac = 3;
+  stlOptions.resthcloseedgefac = 5;
+  stlOptions.resthedgeanglefac = 3;
+  stlOptions.resthsurfmeshcurvfac = 5;
+  Load(StarPrismFannedAtItsEnds(20, 20, 0.5));
+  EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
+  EXPECT_TRUE(Printed("elements without closing"));
+  EXPECT_TRUE(Printed("The surface intersects itself"));
 }
 
 TEST_F(STLPipeline, TheExampleMeshes) {
