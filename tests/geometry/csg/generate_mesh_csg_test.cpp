@@ -373,6 +373,14 @@ const ScaledSolid scaledSolids[] = {
                    0.2 * s, ")");
      },
      0.4 * pi*(0.25 - 0.04)},
+    // The halves of the quadrilateral base are one plane at every size.
+    {"Pyramid",
+     [](double s) {
+       return Join("polyhedron(", At(s, 0, 0, 0), ";", At(s, 0.8, 0, 0), ";", At(s, 0.8, 0.8, 0),
+                   ";", At(s, 0, 0.8, 0), ";", At(s, 0.4, 0.4, 0.8),
+                   ";;1,4,3,2;1,2,5;2,3,5;3,4,5;4,1,5)");
+     },
+     0.8 * 0.8 * 0.8 / 3},
 };
 
 TEST_F(CsgPipeline, ASolidMeshesAlikeFromTheSmallestToTheLargestSize) {
