@@ -73,9 +73,13 @@ std::array<Point3d, 2> PointsBeside(const Surface& surface, const Point3d& a, co
 }
 
 void PrintOverlap(const CsgModel& model, int a, int b, const Point3d& p) {
-  const bool sameName = NameOf(model, a) == NameOf(model, b);
-  PrintError("The top-level solids ", NameOf(model, a), " and ", NameOf(model, b), " overlap at ",
-             p, sameName ? Join(", as top-level objects ", a, " and ", b) : "");
+  const std::string& name = NameOf(model, a);
+  const bool sameName = name == NameOf(model, b);
+  // Such a name makes a solid a top-level object of its own, and a tlo then makes it a second.
+  const bool namedAll = sameName && name.starts_with("all");
+  PrintError("The top-level solids ", name, " and ", NameOf(model, b), " overlap at ", p,
+             sameName ? Join(", as top-level objects ", a, " and ", b) : "",
+             namedAll ? " (a solid whose name begins with \"all\" is one without a tlo)" : "");
 }
 
 /// Faces that cross show in the surface mesh; this finds a solid that lies within another, or

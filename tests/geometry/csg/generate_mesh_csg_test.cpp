@@ -189,6 +189,8 @@ TEST_F(CsgPipeline, WhatCannotBeMeshedFailsAndSaysWhy) {
       // Coincident solids have all their faces in common, and no point of one is inside the other.
       {"solid a = orthobrick(0,0,0;1,1,1); tlo a; tlo a;", "a and a overlap at"},
       {"solid a = sphere(0,0,0;1); tlo a; tlo a;", "a and a overlap at"},
+      {"solid allparts = sphere(0,0,0;1); tlo allparts;",
+       "begins with \"all\" is one without a tlo"},
       {"solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(0,0,0;1,1,1); tlo a; tlo b;",
        "a and b overlap at"},
       {"solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(0,0,0;2,1,1); tlo b; tlo a;",
