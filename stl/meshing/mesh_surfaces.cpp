@@ -78,7 +78,7 @@ public:
         return StopRequested() ? STLSurfaceResult::Stopped : STLSurfaceResult::Closed;
       }
     }
-    if (GeometryIntersectsItself()) ReportIntersections();
+    ReportFault();
     return STLSurfaceResult::TooManyTrials;
   }
 
@@ -88,25 +88,28 @@ private:
     return !mesh.openSegments.Empty();
   }
 
-  /// Says where the mesh still fails when it has grown too large to go on. A surface that passes
-  /// through itself is the usual cause, and its crossing is the place to name.
+  /// Says where the mesh still fails when it has grown too large to go on.
   bool HasGrownHopelessly() {
     const int elements = mesh.surfaceElements.Size();
     if (elements <= std::max(smallMeshElements, hopelessGrowth * firstElements)) return false;
+    PrintError("The surface mesh grew from ", firstElements, " to ", elements,
+               " elements without closing");
+    ReportFault();
+    return true;
+  }
+
+  /// Names the place where the mesh stays open or overlaps. A surface that passes through itself
+  /// is the usual cause, and then its crossing is the place.
+  void ReportFault() {
     if (GeometryIntersectsItself()) {
-      PrintError("The surface mesh grew from ", firstElements, " to ", elements,
-                 " elements without closing");
       ReportIntersections();
-      return true;
+      return;
     }
     const bool holes = HasHoles();
     const Point3d place =
         holes ? Center(mesh.points[mesh.openSegments[1].p1], mesh.points[mesh.openSegments[1].p2])
               : lastFault;
-    PrintError("The surface mesh grew from ", firstElements, " to ", elements,
-               " elements without closing; it still ", holes ? "has a hole" : "overlaps", " near ",
-               place);
-    return true;
+    PrintError("The surface mesh still ", holes ? "has a hole" : "overlaps", " near ", place);
   }
 
   void MarkTrig(int trig) {
