@@ -220,48 +220,67 @@ void Adfront3::FindClusters() {
 
 // ---- Cutting out patches ----
 
-/// Fills `candidates` with the valid faces whose boxes meet the box.
-void Adfront3::FindFacesInBox(const Box3d& box) {
+/// Visits the valid faces whose boxes meet the box, and perhaps some others.
+template <class Visit>
+void Adfront3::ForEachFaceInBox(const Box3d& box, Visit visit) {
   if (useHash && !search.IsCreated()) RefillSearch();
-  const auto meetsBox = [&](int faceNr) {
-    return frontFaces[faceNr].IsValid() && frontFaces[faceNr].box.Intersects(box);
-  };
-  candidates.clear();
   if (useHash) {
-    search.GetLocals(box, candidates);
-    std::erase_if(candidates, [&](int faceNr) { return !meetsBox(faceNr); });
+    search.ForEachLocal(box, visit);
   } else {
-    for (const int faceNr : frontFaces.Indices()) {
-      if (meetsBox(faceNr)) candidates.push_back(faceNr);
-    }
+    for (const int faceNr : frontFaces.Indices()) visit(faceNr);
   }
 }
 
-/// Completes a patch of which only `frontFaceNr` is given.
-void Adfront3::CutOut(FrontPatch& patch) {
+/// Fills `candidates` with the valid faces whose boxes meet the box.
+void Adfront3::FindFacesInBox(const Box3d& box) {
+  candidates.clear();
+  ForEachFaceInBox(box, [&](int faceNr) {
+    if (frontFaces[faceNr].IsValid() && frontFaces[faceNr].box.Intersects(box)) {
+      candidates.push_back(faceNr);
+    }
+  });
+}
+
+void Adfront3::StartPatch(FrontPatch& patch) {
   patch.points.Clear();
   patch.frontPointNr.Clear();
   patch.faces.Clear();
   patch.pairs.clear();
-  for (const int faceNr : patch.frontFaceNr) {
-    patch.faces.Append(frontFaces[faceNr].face);
-    for (int& pointNr : patch.faces.Last().Points()) {
-      Front3dPoint& point = frontPoints[pointNr];
-      if (point.localNr == 0) {
-        point.localNr = patch.points.Append(point.p);
-        patch.frontPointNr.Append(pointNr);
-      }
-      pointNr = point.localNr;
+  if (std::ssize(localNrOf) <= frontPoints.Size()) localNrOf.resize(frontPoints.size() + 1, 0);
+}
+
+/// Appends the face to `faces`, in local point numbers; not to `frontFaceNr`.
+void Adfront3::AppendToPatch(int faceNr, FrontPatch& patch) {
+  // Copied in place: a copy by way of `Append` costs more than the rest of the cut.
+  patch.faces.SetSize(patch.faces.Size() + 1);
+  SurfaceElement& face = patch.faces.Last();
+  face = frontFaces[faceNr].face;
+  for (int& pointNr : face.Points()) {
+    int& localNr = localNrOf[pointNr];
+    if (localNr == 0) {
+      localNr = patch.points.Append(frontPoints[pointNr].p);
+      patch.frontPointNr.Append(pointNr);
     }
+    pointNr = localNr;
   }
+}
+
+void Adfront3::FinishPatch(FrontPatch& patch) {
   for (const int localNr : patch.frontPointNr.Indices()) {
     if (!connectedPairs.InRange(patch.frontPointNr[localNr])) continue;
     for (const int partner : connectedPairs[patch.frontPointNr[localNr]]) {
-      const int partnerNr = frontPoints[partner].localNr;
+      const int partnerNr = localNrOf[partner];
       if (partnerNr > localNr) patch.pairs.emplace_back(localNr, partnerNr);
     }
   }
-  for (const int pointNr : patch.frontPointNr) frontPoints[pointNr].localNr = 0;
+  for (const int pointNr : patch.frontPointNr) localNrOf[pointNr] = 0;
+}
+
+/// Completes a patch of which only `frontFaceNr` is given.
+void Adfront3::CutOut(FrontPatch& patch) {
+  StartPatch(patch);
+  for (const int faceNr : patch.frontFaceNr) AppendToPatch(faceNr, patch);
+  FinishPatch(patch);
 }
 
 int Adfront3::GetLocals(int base, float xh, float rNear, FrontPatch& locals) {
@@ -269,26 +288,33 @@ int Adfront3::GetLocals(int base, float xh, float rNear, FrontPatch& locals) {
   const Point3d& p0 = GetPoint(baseFace.face.PNum(1));
   Box3d cube(p0);
   cube.Increase(xh);
-  FindFacesInBox(cube);
 
   // Reach is judged by a face's box, not by its centroid: the centroid of a large face can be far
-  // away while the face passes close by.
+  // away while the face passes close by. The near faces are cut out as they are found, in the
+  // order of the search, as each costs a look at its record.
   const double reach2 = double(xh) * xh;
   const double near2 = float(double(rNear) * rNear);
+  StartPatch(locals);
   locals.frontFaceNr.Assign(1, base);
+  AppendToPatch(base, locals);
   farFaces.clear();
-  for (const int faceNr : candidates) {
+  ForEachFaceInBox(cube, [&](int faceNr) {
     const Front3dFace& record = frontFaces[faceNr];
-    if (faceNr == base || record.cluster != baseFace.cluster) continue;
+    if (!record.IsValid() || !record.box.Intersects(cube)) return;
+    if (faceNr == base || record.cluster != baseFace.cluster) return;
     if (Dist2(record.centroid, p0) <= near2) {
       locals.frontFaceNr.Append(faceNr);
+      AppendToPatch(faceNr, locals);
     } else if (Dist2ToBox(p0, record.box) <= reach2) {
       farFaces.push_back(faceNr);
     }
-  }
+  });
   locals.nNear = locals.frontFaceNr.Size();
-  for (const int faceNr : farFaces) locals.frontFaceNr.Append(faceNr);
-  CutOut(locals);
+  for (const int faceNr : farFaces) {
+    locals.frontFaceNr.Append(faceNr);
+    AppendToPatch(faceNr, locals);
+  }
+  FinishPatch(locals);
   return baseFace.faceClass;
 }
 

@@ -104,8 +104,6 @@ private:
     int cluster = 0;
     /// The volume of the component that is named after this point.
     double clusterVolume = 0;
-    /// The point's number in the patch that is being cut out; 0 between the queries.
-    int localNr = 0;
   };
 
   struct Front3dFace {
@@ -126,8 +124,13 @@ private:
   int FindRoot(int pointNr);
   void FindClusters();
   void RefillSearch();
+  template <class Visit>
+  void ForEachFaceInBox(const Box3d& box, Visit visit);
   void FindFacesInBox(const Box3d& box);
   bool GrowGroup(int maxFaces, Array<int>& faceNrs, Array<int>& marked);
+  void StartPatch(FrontPatch& patch);
+  void AppendToPatch(int faceNr, FrontPatch& patch);
+  void FinishPatch(FrontPatch& patch);
   void CutOut(FrontPatch& patch);
 
   Array<Front3dPoint> frontPoints;
@@ -152,6 +155,9 @@ private:
   /// Working storage of the queries.
   std::vector<int> candidates;
   std::vector<int> farFaces;
+  /// Per point: its number in the patch that is being cut out; 0 between the queries. Apart from
+  /// the points, as a patch looks up every corner of its faces here.
+  std::vector<int> localNrOf;
 };
 
 }  // namespace kelmor

@@ -20,7 +20,7 @@ void GeomSearch3d::Create(const Adfront3& front) {
   if (!IsCreated()) SizeGrid(front);
   for (const int cell : occupiedCells) cells[cell].clear();
   occupiedCells.clear();
-  std::fill(columns.begin(), columns.end(), OccupiedRange());
+  std::fill(occupiedBits.begin(), occupiedBits.end(), 0);
   for (const int faceNr : IndexRange(1, front.FaceRecordCount())) {
     if (front.IsValidFace(faceNr)) AddElem(front.GetFaceBoundingBox(faceNr), faceNr);
   }
@@ -54,7 +54,8 @@ void GeomSearch3d::SizeGrid(const Adfront3& front) {
     cellSize[axis] = extent.X(axis + 1) / cellCount[axis];
   }
   cells.resize(std::size_t(cellCount[0]) * cellCount[1] * cellCount[2]);
-  columns.resize(std::size_t(cellCount[0]) * cellCount[1]);
+  wordsPerColumn = (cellCount[2] + 63) / 64;
+  occupiedBits.resize(std::size_t(cellCount[0]) * cellCount[1] * wordsPerColumn);
 }
 
 std::array<int, 3> GeomSearch3d::CellOf(const Point3d& p) const {
@@ -67,50 +68,21 @@ std::array<int, 3> GeomSearch3d::CellOf(const Point3d& p) const {
   return cell;
 }
 
-template <class Visit>
-void GeomSearch3d::ForEachCell(const Box3d& box, Visit visit) const {
-  const std::array<int, 3> first = CellOf(box.PMin());
-  const std::array<int, 3> last = CellOf(box.PMax());
-  for (int i = first[0]; i <= last[0]; i++) {
-    for (int j = first[1]; j <= last[1]; j++) {
-      for (int k = first[2]; k <= last[2]; k++) visit((i * cellCount[1] + j) * cellCount[2] + k);
-    }
-  }
-}
-
 void GeomSearch3d::AddElem(const Box3d& faceBox, int faceNr) {
   if (faceNr >= std::ssize(lastQuery)) lastQuery.resize(2 * std::size_t(faceNr));
-  ForEachCell(faceBox, [&](int cell) {
-    if (cells[cell].empty()) occupiedCells.push_back(cell);
-    cells[cell].push_back(faceNr);
-  });
   const std::array<int, 3> first = CellOf(faceBox.PMin());
   const std::array<int, 3> last = CellOf(faceBox.PMax());
   for (int i = first[0]; i <= last[0]; i++) {
     for (int j = first[1]; j <= last[1]; j++) {
-      OccupiedRange& range = columns[std::size_t(i) * cellCount[1] + j];
-      range.first = std::min(range.first, first[2]);
-      range.last = std::max(range.last, last[2]);
-    }
-  }
-}
-
-void GeomSearch3d::GetLocals(const Box3d& box, std::vector<int>& faceNrs) {
-  queryNr++;
-  // The cells in the order of `ForEachCell`, less the runs of empty ones at the ends of each
-  // column: a query about a large face would otherwise spend its time on empty cells.
-  const std::array<int, 3> first = CellOf(box.PMin());
-  const std::array<int, 3> last = CellOf(box.PMax());
-  for (int i = first[0]; i <= last[0]; i++) {
-    for (int j = first[1]; j <= last[1]; j++) {
-      const OccupiedRange& range = columns[std::size_t(i) * cellCount[1] + j];
-      const int column = (i * cellCount[1] + j) * cellCount[2];
-      for (int k = std::max(first[2], range.first); k <= std::min(last[2], range.last); k++) {
-        for (const int faceNr : cells[column + k]) {
-          if (lastQuery[faceNr] == queryNr) continue;
-          lastQuery[faceNr] = queryNr;
-          faceNrs.push_back(faceNr);
+      const int column = i * cellCount[1] + j;
+      for (int k = first[2]; k <= last[2]; k++) {
+        std::vector<int>& cell = cells[std::size_t(column) * cellCount[2] + k];
+        if (cell.empty()) {
+          occupiedCells.push_back(column * cellCount[2] + k);
+          occupiedBits[std::size_t(column) * wordsPerColumn + k / 64] |= std::uint64_t(1)
+                                                                         << (k % 64);
         }
+        cell.push_back(faceNr);
       }
     }
   }

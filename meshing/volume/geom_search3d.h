@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <limits>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/geometry/box3d.h"
@@ -25,13 +27,17 @@ public:
 
   /// Appends the faces of the cells that `box` reaches, each once. Deleted faces are among them
   /// until the next `Create`.
-  void GetLocals(const Box3d& box, std::vector<int>& faceNrs);
+  void GetLocals(const Box3d& box, std::vector<int>& faceNrs) {
+    ForEachLocal(box, [&](int faceNr) { faceNrs.push_back(faceNr); });
+  }
+  /// Calls `visit` for the same faces in the same order, so that a caller that filters them need
+  /// not store them first.
+  template <class Visit>
+  void ForEachLocal(const Box3d& box, Visit visit);
 
 private:
   void SizeGrid(const Adfront3& front);
   std::array<int, 3> CellOf(const Point3d& p) const;
-  template <class Visit>
-  void ForEachCell(const Box3d& box, Visit visit) const;
 
   std::array<double, 3> minExt{};
   std::array<double, 3> cellSize{};
@@ -39,16 +45,42 @@ private:
   std::vector<std::vector<int>> cells;
   /// The cells that are not empty, so that a refill costs what the front has, not what it had.
   std::vector<int> occupiedCells;
-  /// Per column of cells along z, numbered i * ny + j: the range of its cells that may hold faces.
-  struct OccupiedRange {
-    int first = std::numeric_limits<int>::max();
-    int last = -1;
-  };
-  std::vector<OccupiedRange> columns;
+  /// Per column of cells along z, numbered i * ny + j: `wordsPerColumn` words with a bit for each
+  /// cell that is not empty. A query about a large face would otherwise spend its time on empty
+  /// cells, as the faces at the ends of a body fill few cells of each column.
+  int wordsPerColumn = 0;
+  std::vector<std::uint64_t> occupiedBits;
 
   /// Per face number: the last query that reported it.
   std::vector<int> lastQuery;
   int queryNr = 0;
 };
+
+template <class Visit>
+void GeomSearch3d::ForEachLocal(const Box3d& box, Visit visit) {
+  queryNr++;
+  // The cells that the box reaches and that are not empty, in the order of their numbers.
+  const std::array<int, 3> first = CellOf(box.PMin());
+  const std::array<int, 3> last = CellOf(box.PMax());
+  for (int i = first[0]; i <= last[0]; i++) {
+    for (int j = first[1]; j <= last[1]; j++) {
+      const int column = i * cellCount[1] + j;
+      const std::uint64_t* words = &occupiedBits[std::size_t(column) * wordsPerColumn];
+      for (int word = first[2] / 64; word <= last[2] / 64; word++) {
+        std::uint64_t bits = words[word];
+        if (word == first[2] / 64) bits &= ~std::uint64_t(0) << (first[2] % 64);
+        if (word == last[2] / 64) bits &= ~std::uint64_t(0) >> (63 - last[2] % 64);
+        for (; bits != 0; bits &= bits - 1) {
+          const int k = 64 * word + std::countr_zero(bits);
+          for (const int faceNr : cells[std::size_t(column) * cellCount[2] + k]) {
+            if (lastQuery[faceNr] == queryNr) continue;
+            lastQuery[faceNr] = queryNr;
+            visit(faceNr);
+          }
+        }
+      }
+    }
+  }
+}
 
 }  // namespace kelmor
