@@ -33,14 +33,20 @@ std::optional<Point3d> EquidistantPoint(const FacePlane& a, const FacePlane& b, 
 
 /// The largest signed distance of p from the planes, or some value of at least `bound`. The search
 /// starts at `first`, one of the planes that p is equally far from: most such points are no deeper
-/// than the bound, and that one plane shows it.
+/// than the bound, and that one plane shows it. Next comes `refuter`, the plane that showed it for
+/// the last point that `first` did not: the points of one cavity tend to stick out of the same
+/// plane. It becomes the plane that shows it this time. The order changes nothing in a value
+/// below the bound, which is the largest of them all.
 double LargestValue(const std::vector<FacePlane>& planes, const FacePlane& first, const Point3d& p,
-                    double bound) {
-  double largest = first.Value(p);
+                    double bound, const FacePlane*& refuter) {
+  double largest = std::max(first.Value(p), refuter->Value(p));
   if (largest >= bound) return largest;
   for (const FacePlane& plane : planes) {
     largest = std::max(largest, plane.Value(p));
-    if (largest >= bound) break;
+    if (largest >= bound) {
+      refuter = &plane;
+      break;
+    }
   }
   return largest;
 }
@@ -66,13 +72,14 @@ std::optional<Point3d> ComputeInnerPoint(const Array<Point3d>& points,
 
   std::optional<Point3d> deepest;
   double best = -minRelativeDepth * longestEdge;
+  const FacePlane* refuter = planes.data();
   for (auto i = planes.begin(); i != planes.end(); ++i) {
     for (auto j = i + 1; j != planes.end(); ++j) {
       for (auto k = j + 1; k != planes.end(); ++k) {
         for (auto l = k + 1; l != planes.end(); ++l) {
           const std::optional<Point3d> p = EquidistantPoint(*i, *j, *k, *l);
           if (!p) continue;
-          const double value = LargestValue(planes, *i, *p, best);
+          const double value = LargestValue(planes, *i, *p, best, refuter);
           if (value < best) {
             best = value;
             deepest = p;
