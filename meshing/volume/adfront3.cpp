@@ -251,11 +251,8 @@ void Adfront3::StartPatch(FrontPatch& patch) {
 
 /// Appends the face to `faces`, in local point numbers; not to `frontFaceNr`.
 void Adfront3::AppendToPatch(int faceNr, FrontPatch& patch) {
-  // Copied in place: a copy by way of `Append` costs more than the rest of the cut.
-  patch.faces.SetSize(patch.faces.Size() + 1);
-  SurfaceElement& face = patch.faces.Last();
-  face = frontFaces[faceNr].face;
-  for (int& pointNr : face.Points()) {
+  patch.faces.Append(frontFaces[faceNr].face);
+  for (int& pointNr : patch.faces.Last().Points()) {
     int& localNr = localNrOf[pointNr];
     if (localNr == 0) {
       localNr = patch.points.Append(frontPoints[pointNr].p);

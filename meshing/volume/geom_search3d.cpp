@@ -69,7 +69,6 @@ std::array<int, 3> GeomSearch3d::CellOf(const Point3d& p) const {
 }
 
 void GeomSearch3d::AddElem(const Box3d& faceBox, int faceNr) {
-  if (faceNr >= std::ssize(lastQuery)) lastQuery.resize(2 * std::size_t(faceNr));
   const std::array<int, 3> first = CellOf(faceBox.PMin());
   const std::array<int, 3> last = CellOf(faceBox.PMax());
   for (int i = first[0]; i <= last[0]; i++) {
@@ -82,7 +81,8 @@ void GeomSearch3d::AddElem(const Box3d& faceBox, int faceNr) {
           occupiedBits[std::size_t(column) * wordsPerColumn + k / 64] |= std::uint64_t(1)
                                                                          << (k % 64);
         }
-        cell.push_back(faceNr);
+        cell.push_back(8 * faceNr | int(i == first[0]) | int(j == first[1]) << 1 |
+                       int(k == first[2]) << 2);
       }
     }
   }

@@ -42,6 +42,8 @@ private:
   std::array<double, 3> minExt{};
   std::array<double, 3> cellSize{};
   std::array<int, 3> cellCount{};
+  /// Per cell: 8 times the number of each face, plus a bit for each axis along which the face
+  /// starts in this cell (x 1, y 2, z 4). A query reports a face where the face first meets it.
   std::vector<std::vector<int>> cells;
   /// The cells that are not empty, so that a refill costs what the front has, not what it had.
   std::vector<int> occupiedCells;
@@ -50,21 +52,20 @@ private:
   /// cells, as the faces at the ends of a body fill few cells of each column.
   int wordsPerColumn = 0;
   std::vector<std::uint64_t> occupiedBits;
-
-  /// Per face number: the last query that reported it.
-  std::vector<int> lastQuery;
-  int queryNr = 0;
 };
 
 template <class Visit>
 void GeomSearch3d::ForEachLocal(const Box3d& box, Visit visit) {
-  queryNr++;
-  // The cells that the box reaches and that are not empty, in the order of their numbers.
+  // The cells that the box reaches and that are not empty, in the order of their numbers. A face
+  // first meets the box in the cell where it starts along each axis along which it starts within
+  // the box, and at the box's first cell along the others; it is reported there, and so in the
+  // order in which a walk through the cells that skips the faces already seen would find it.
   const std::array<int, 3> first = CellOf(box.PMin());
   const std::array<int, 3> last = CellOf(box.PMax());
   for (int i = first[0]; i <= last[0]; i++) {
     for (int j = first[1]; j <= last[1]; j++) {
       const int column = i * cellCount[1] + j;
+      const int startsInColumn = int(i != first[0]) | int(j != first[1]) << 1;
       const std::uint64_t* words = &occupiedBits[std::size_t(column) * wordsPerColumn];
       for (int word = first[2] / 64; word <= last[2] / 64; word++) {
         std::uint64_t bits = words[word];
@@ -72,10 +73,9 @@ void GeomSearch3d::ForEachLocal(const Box3d& box, Visit visit) {
         if (word == last[2] / 64) bits &= ~std::uint64_t(0) >> (63 - last[2] % 64);
         for (; bits != 0; bits &= bits - 1) {
           const int k = 64 * word + std::countr_zero(bits);
-          for (const int faceNr : cells[std::size_t(column) * cellCount[2] + k]) {
-            if (lastQuery[faceNr] == queryNr) continue;
-            lastQuery[faceNr] = queryNr;
-            visit(faceNr);
+          const int starts = startsInColumn | int(k != first[2]) << 2;
+          for (const int entry : cells[std::size_t(column) * cellCount[2] + k]) {
+            if ((entry & starts) == starts) visit(entry / 8);
           }
         }
       }
