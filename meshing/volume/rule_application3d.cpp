@@ -44,14 +44,24 @@ void RuleApplication3d::SetPatch(const FrontPatch& locals) {
 }
 
 void RuleApplication3d::ListFacesAtPoints() {
+  // Counted one place up, so that the sums give the first place of each point and the faces go
+  // in in ascending order. The second pass reads the corners from a compact list of their own,
+  // not from the faces, and fills from a copy of the first places: both cost less than the
+  // faces and a cursor that is the result as well.
   firstFaceAt.assign(patch->points.size() + 2, 0);
+  corners.clear();
   for (const int face : IndexRange(1, patch->nNear)) {
-    for (const int point : patch->faces[face].Points()) firstFaceAt[point]++;
+    for (const int point : patch->faces[face].Points()) {
+      firstFaceAt[point + 1]++;
+      corners.push_back(point);
+    }
   }
   std::partial_sum(firstFaceAt.begin(), firstFaceAt.end(), firstFaceAt.begin());
+  nextFaceAt.assign(firstFaceAt.begin(), firstFaceAt.end());
   facesAtPoints.resize(firstFaceAt.back());
-  for (int face = patch->nNear; face >= 1; face--) {
-    for (const int point : patch->faces[face].Points()) facesAtPoints[--firstFaceAt[point]] = face;
+  const int* corner = corners.data();
+  for (const int face : IndexRange(1, patch->nNear)) {
+    for (int n = patch->faces[face].np; n > 0; n--) facesAtPoints[nextFaceAt[*corner++]++] = face;
   }
 }
 

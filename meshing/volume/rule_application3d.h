@@ -114,6 +114,9 @@ private:
   /// The near faces at point i, in ascending order, start at `firstFaceAt[i]` in `facesAtPoints`.
   std::vector<int> firstFaceAt;
   std::vector<int> facesAtPoints;
+  /// Working storage of `ListFacesAtPoints`.
+  std::vector<int> corners;
+  std::vector<int> nextFaceAt;
   /// How many near faces or pairs a point is away from the base face; per near face, the sum.
   Array<int> localPNearness;
   Array<int> localFNearness;
