@@ -8,9 +8,11 @@
 #include "mesh/meshing_parameters.h"
 #include "meshing/optimize/optimize_volume.h"
 #include "meshing/optimize/volume_optimizer.h"
+#include "meshing/volume/inner_point.h"
 #include "meshing/volume/mesh_volume.h"
 #include "meshing/volume/meshing3.h"
 #include "tests/support/captured_output.h"
+#include "tests/support/random_geometry.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/shapes.h"
 
@@ -129,6 +131,21 @@ void GradedBody(benchmark::State& state) {
   CountTets(state, tets);
 }
 BENCHMARK(GradedBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The deepest point of a lumpy star of 128 faces, as the smoothing seeks it for a point that it
+// cannot otherwise save: every four faces tried (0), or a subset that gives the same point (1).
+void InnerPointOfAStar(benchmark::State& state) {
+  RandomGeometry random(3);
+  Mesh ball = BallSurface(4);
+  for (Point3d& p : ball.points) p = Point3d((1 + random.Real(-0.2, 0.2)) * Vec3d(p));
+  Array<SurfaceElement> faces;
+  for (const SurfaceElement& face : ball.surfaceElements) faces.Append(face);
+  const int searchedWhole = state.range(0) == 0 ? faces.Size() : 40;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ComputeInnerPoint(ball.points, faces, searchedWhole));
+  }
+}
+BENCHMARK(InnerPointOfAStar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelmor

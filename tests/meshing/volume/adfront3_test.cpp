@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include "foundation/messages/simple_string.h"
 #include "meshing/volume/inner_point.h"
 #include "tests/support/random_geometry.h"
+#include "tests/support/shapes.h"
 
 namespace kelmor {
 namespace {
@@ -145,6 +147,35 @@ TEST(InnerPoint, IsTheDeepestPointOfACavityThatIsNotFlat) {
   EXPECT_FALSE(ComputeInnerPoint(points, {faces[1], faces[2], faces[3]}));
   points[4].z = 0.002;
   EXPECT_FALSE(ComputeInnerPoint(points, faces));
+}
+
+// A star of many faces is searched from a subset of them; the point must be the one that the
+// search of every four gives. Regular stars have several deepest points, lumpy ones a single one,
+// and one flattened to a thousandth of its width has none deep enough.
+TEST(InnerPoint, OfAStarOfManyFacesIsTheOneThatEveryFourGive) {
+  RandomGeometry random(7);
+  const struct {
+    double lumps, height;
+  } stars[] = {{0, 1}, {0.05, 1}, {0.2, 1}, {0.45, 1}, {0.9, 1}, {0.05, 0.0004}};
+  for (const auto [lumps, height] : stars) {
+    Mesh ball = BallSurface(3);
+    for (Point3d& p : ball.points) {
+      p = Point3d((1 + random.Real(-lumps, lumps)) * Vec3d(p));
+      p.z *= height;
+    }
+    Array<SurfaceElement> faces;
+    for (const SurfaceElement& face : ball.surfaceElements) faces.Append(face);
+    ASSERT_GT(faces.Size(), 40);
+    const std::optional<Point3d> whole = ComputeInnerPoint(ball.points, faces, faces.Size());
+    const std::optional<Point3d> fromSubset = ComputeInnerPoint(ball.points, faces, 4);
+    SCOPED_TRACE(Join(faces.Size(), " faces, lumps ", lumps, ", height ", height));
+    ASSERT_EQ(whole.has_value(), height == 1);
+    ASSERT_EQ(fromSubset.has_value(), height == 1);
+    if (!whole) continue;
+    EXPECT_EQ(whole->x, fromSubset->x);
+    EXPECT_EQ(whole->y, fromSubset->y);
+    EXPECT_EQ(whole->z, fromSubset->z);
+  }
 }
 
 }  // namespace
