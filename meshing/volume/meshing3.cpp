@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iomanip>
+#include <map>
 
+#include "foundation/geometry/distance.h"
 #include "foundation/geometry/intersection.h"
 #include "foundation/geometry/reference_transform3d.h"
 #include "foundation/messages/fatal.h"
@@ -30,9 +33,12 @@ constexpr int maxFacesSeen = 20;
 // An inner point lies deep behind at least four planes.
 constexpr int minFacesSeen = 4;
 // Where no point lies deep behind enough faces: the depths, in mean edges of the base face, at
-// which points along its inward normal are tried, and the least depth behind a face that joins.
-constexpr std::array candidateDepths = {0.6, 0.4, 0.25, 0.15};
-constexpr double minCandidateDepth = 0.02;
+// which points along its inward normal are tried. A face joins a new point only when the point
+// lies so deep behind it, in the same unit; a thin wedge lets no point lie deeper.
+constexpr std::array candidateDepths = {0.6, 0.4, 0.25, 0.15, 0.08, 0.04};
+constexpr double minCandidateDepth = 0.005;
+// A tetrahedron from the base face to a point of the cavity is so deep at least, in the same unit.
+constexpr double minTetDepth = 0.001;
 constexpr int lastHopefulClass = 80;
 constexpr int trialsPerReport = 100;
 
@@ -129,96 +135,168 @@ private:
     return true;
   }
 
-  /// Puts a point inside a cavity that has no inner point, deep behind as many of the faces round
-  /// the base face as can be seen from one point, and fills the cones from those faces to it. What
-  /// is left of the cavity goes on to the rules, and perhaps to further points.
+  /// Closes the base face of a cavity that has no inner point: with a tetrahedron to a point of the
+  /// cavity if one fits, or else with a new point inside and the cones from it to the faces round
+  /// the base face that it sees. Of several candidate points, the one that takes the most faces
+  /// goes in. What is left of the cavity goes on to the rules, and perhaps to further points.
   bool SplitCavity(int base) {
     if (!front.GetGroup(base, maxCavityFaces, group)) return false;
     for (const SurfaceElement& face : group.faces) {
       if (face.np != 3) return false;
     }
-    const Array<int> order = FacesOutwardFrom(group.frontFaceNr.Position(base));
-    // The faces that one point sees bound no region as a rule: a cube round the base face keeps
-    // the point near it.
-    Array<Point3d> points = group.points;
-    Array<SurfaceElement> seen;
-    const Array<SurfaceElement> cube = AppendCube(group.faces[order[1]], points);
-    for (int count = std::min(order.Size(), maxFacesSeen); count >= minFacesSeen; count--) {
-      const std::span<const int> nearest(order.data(), std::size_t(count));
-      seen = cube;
-      for (const int i : nearest) seen.Append(group.faces[i]);
-      const std::optional<Point3d> point = ComputeInnerPoint(points, seen);
-      if (!point || !ConesAreFree(nearest, *point)) continue;
-      if (front.EnclosesOtherFaces(group)) return false;
-      AddCones(nearest, *point);
-      cavityPointsLeft--;
-      return true;
+    const int baseNr = group.frontFaceNr.Position(base);
+    FindNeighbours();
+    if (CloseWithGroupPoint(baseNr)) return true;
+    Array<int> best;
+    Point3d bestPoint;
+    for (const Point3d& point : CavityPointCandidates(baseNr)) {
+      Array<int> cones = FacesWithFreeCones(baseNr, point);
+      if (cones.Size() <= best.Size()) continue;
+      best = std::move(cones);
+      bestPoint = point;
     }
-    return SplitCavityFromBase(order);
+    if (best.Empty() || front.EnclosesOtherFaces(group)) return false;
+    AddCones(std::span<const int>(best.data(), std::size_t(best.Size())), bestPoint);
+    cavityPointsLeft--;
+    return true;
   }
 
-  /// In a cavity too thin for any point to lie deep behind its nearest faces, tries points at
-  /// several depths along the base face's inward normal, and towards the centres of the faces
-  /// nearest to it. Each takes the faces that it sees and whose cones stay clear of the cavity's
-  /// other faces, from the base face outwards along common edges.
-  bool SplitCavityFromBase(const Array<int>& order) {
-    const SurfaceElement& base = group.faces[order[1]];
+  /// Fills the best tetrahedron from the base face to a point of the group that lies behind it and
+  /// crosses no face: in a thin wedge or a corner that the rules find too poor, the only one.
+  bool CloseWithGroupPoint(int baseNr) {
+    const SurfaceElement& base = group.faces[baseNr];
+    const std::array<int, 3> corners = {base.PNum(1), base.PNum(2), base.PNum(3)};
+    const Point3d& a = group.points[corners[0]];
+    const Point3d& b = group.points[corners[1]];
+    const Point3d& c = group.points[corners[2]];
+    const double meanEdge = (Dist(a, b) + Dist(b, c) + Dist(c, a)) / 3;
+    const Vec3d normal = Cross(b - a, c - a).Normalized();
+
+    int best = 0;
+    double bestQuality = 0;
+    for (const int v : group.points.Indices()) {
+      if (std::ranges::find(corners, v) != corners.end()) continue;
+      const Point3d& p = group.points[v];
+      if (normal * (a - p) < minTetDepth * meanEdge) continue;
+      const double edges2 =
+          Dist2(a, b) + Dist2(b, c) + Dist2(c, a) + Dist2(a, p) + Dist2(b, p) + Dist2(c, p);
+      const double quality =
+          (normal * (a - p)) * Cross(b - a, c - a).Length() / std::pow(edges2, 1.5);
+      if (quality <= bestQuality || !TetIsFree(baseNr, v)) continue;
+      best = v;
+      bestQuality = quality;
+    }
+    if (best == 0 || front.EnclosesOtherFaces(group)) return false;
+
+    *debugOut << "cavity closed at a point\n";
+    const auto frontNr = [&](int local) { return group.frontPointNr[local]; };
+    for (const IndexPair edge : base.Edges()) {
+      const std::array<int, 3> side = {edge.i1, edge.i2, best};
+      int existing = 0;
+      for (const int i : group.faces.Indices()) {
+        if (std::ranges::is_permutation(group.faces[i].Points(), side)) existing = i;
+      }
+      if (existing != 0) {
+        front.DeleteFace(group.frontFaceNr[existing]);
+      } else {
+        front.AddFace(SurfaceElement(frontNr(edge.i1), frontNr(edge.i2), frontNr(best)));
+      }
+    }
+    mesh.AddVolumeElement(
+        Element(front.GetGlobalNr(frontNr(corners[0])), front.GetGlobalNr(frontNr(corners[1])),
+                front.GetGlobalNr(frontNr(corners[2])), front.GetGlobalNr(frontNr(best))));
+    front.DeleteFace(group.frontFaceNr[baseNr]);
+    return true;
+  }
+
+  /// Whether the tetrahedron from the base face to the group's point crosses no other face.
+  bool TetIsFree(int baseNr, int v) const {
+    const SurfaceElement& base = group.faces[baseNr];
+    const std::array<int, 4> numbers = {base.PNum(1), base.PNum(2), base.PNum(3), v};
+    const TetCorners tet = {group.points[numbers[0]], group.points[numbers[1]],
+                            group.points[numbers[2]], group.points[v]};
+    Box3d tetBox(tet[0], tet[1], tet[2]);
+    tetBox.AddPoint(tet[3]);
+    for (const int j : group.faces.Indices()) {
+      if (j == baseNr) continue;
+      const SurfaceElement& face = group.faces[j];
+      const std::array<int, 3> corners = {face.PNum(1), face.PNum(2), face.PNum(3)};
+      const TriangleCorners triangle = {group.points[corners[0]], group.points[corners[1]],
+                                        group.points[corners[2]]};
+      if (!tetBox.Intersects(Box3d(triangle[0], triangle[1], triangle[2]))) continue;
+      if (IntersectTetTriangle(tet, triangle, numbers, corners)) return false;
+    }
+    return true;
+  }
+
+  /// Points that may see the base face and many of the faces round it. The deepest points behind
+  /// the faces nearest to the base face, counted once across edges and once in space: in a thin
+  /// cavity the faces across it are near in space only, and a point that does not lie behind them
+  /// is outside the cavity. Where no point lies deep behind so many faces, points close behind the
+  /// base face: along its inward normal, and half-way to the centres of the faces next to it.
+  Array<Point3d> CavityPointCandidates(int baseNr) const {
+    const SurfaceElement& base = group.faces[baseNr];
     const Point3d& a = group.points[base.PNum(1)];
     const Point3d& b = group.points[base.PNum(2)];
     const Point3d& c = group.points[base.PNum(3)];
     const Point3d middle = Center(a, b, c);
     const double edge = (Dist(a, b) + Dist(b, c) + Dist(c, a)) / 3;
+
+    // The faces that one point sees bound no region as a rule: a cube round the base face keeps
+    // the point near it.
+    Array<Point3d> candidates;
+    Array<Point3d> points = group.points;
+    const Array<SurfaceElement> cube = AppendCube(base, points);
+    for (const Array<int>& order : {FacesOutwardFrom(baseNr), FacesNearestTo(middle)}) {
+      for (int count = std::min(order.Size(), maxFacesSeen); count >= minFacesSeen; count--) {
+        Array<SurfaceElement> seen = cube;
+        for (const int k : IndexRange(1, count)) seen.Append(group.faces[order[k]]);
+        const std::optional<Point3d> point = ComputeInnerPoint(points, seen);
+        if (point) candidates.Append(*point);
+      }
+    }
+
     Vec3d inward = Cross(c - a, b - a);
     inward /= inward.Length();
-
-    Array<Point3d> candidates;
     for (const double depth : candidateDepths) candidates.Append(middle + depth * edge * inward);
-    const int nearestCount = std::min(order.Size(), maxFacesSeen);
-    for (int k = 2; k <= nearestCount; k++) {
-      const SurfaceElement& face = group.faces[order[k]];
+    for (const int i : neighbours[baseNr]) {
+      const SurfaceElement& face = group.faces[i];
       const Point3d other = Center(group.points[face.PNum(1)], group.points[face.PNum(2)],
                                    group.points[face.PNum(3)]);
       candidates.Append(Center(middle, other));
     }
-
-    for (const Point3d& point : candidates) {
-      const Array<int> seen = FacesWithFreeCones(order, nearestCount, point, edge);
-      if (seen.Empty()) continue;
-      if (front.EnclosesOtherFaces(group)) return false;
-      AddCones(std::span<const int>(seen.data(), std::size_t(seen.Size())), point);
-      cavityPointsLeft--;
-      return true;
-    }
-    return false;
+    return candidates;
   }
 
-  /// The base face and those of the next faces that join the chosen ones along an edge, lie
-  /// clearly in front of the point, and have a cone to it that crosses no other face; nothing if
-  /// the base face is not among them.
-  Array<int> FacesWithFreeCones(const Array<int>& order, int count, const Point3d& point,
-                                double edge) const {
-    Array<int> chosen;
-    for (int k = 1; k <= count; k++) {
-      const int i = order[k];
+  /// The faces, from the base face outwards across edges, that lie clearly in front of the point
+  /// and have a cone to it that crosses no other face; nothing if the base face is not among them.
+  /// Each cone is free on its own, and so are they together: a cone that reached into another
+  /// would reach through the other's face.
+  Array<int> FacesWithFreeCones(int baseNr, const Point3d& point) const {
+    const SurfaceElement& base = group.faces[baseNr];
+    const double edge = (Dist(group.points[base.PNum(1)], group.points[base.PNum(2)]) +
+                         Dist(group.points[base.PNum(2)], group.points[base.PNum(3)]) +
+                         Dist(group.points[base.PNum(3)], group.points[base.PNum(1)])) /
+                        3;
+    const auto takes = [&](int i) {
       const SurfaceElement& face = group.faces[i];
       const Point3d& a = group.points[face.PNum(1)];
       const Vec3d normal =
           Cross(group.points[face.PNum(2)] - a, group.points[face.PNum(3)] - a).Normalized();
-      if (normal * (a - point) < minCandidateDepth * edge) continue;
-      const bool joins = chosen.Empty() || std::ranges::any_of(chosen, [&](int j) {
-                           return SharesEdge(group.faces[j], face);
-                         });
-      if (!joins || !ConesAreFree(std::span<const int>(&i, 1), point)) continue;
-      chosen.Append(i);
+      return normal * (a - point) >= minCandidateDepth * edge &&
+             ConesAreFree(std::span<const int>(&i, 1), point);
+    };
+    Array<int> chosen;
+    if (!takes(baseNr)) return chosen;
+    std::vector<char> tried(group.faces.Size() + 1, 0);
+    tried[baseNr] = 1;
+    chosen.Append(baseNr);
+    for (int next = 1; next <= chosen.Size(); next++) {
+      for (const int i : neighbours[chosen[next]]) {
+        if (std::exchange(tried[i], 1) == 0 && takes(i)) chosen.Append(i);
+      }
     }
-    if (chosen.Empty() || chosen[1] != order[1]) return {};
     return chosen;
-  }
-
-  static bool SharesEdge(const SurfaceElement& one, const SurfaceElement& other) {
-    return std::ranges::count_if(one.Points(), [&](int p) {
-             return std::ranges::find(other.Points(), p) != other.Points().end();
-           }) >= 2;
   }
 
   /// The sides of a cube about the face, half as wide as the face's mean edge is long, with their
@@ -246,6 +324,23 @@ private:
     return sides;
   }
 
+  /// For each of the group's faces, those that share an edge with it. The group is closed, so each
+  /// edge of a face is run through the other way by exactly one other face.
+  void FindNeighbours() {
+    std::map<IndexPair, int> faceOfEdge;
+    for (const int i : group.faces.Indices()) {
+      for (const IndexPair edge : group.faces[i].Edges()) faceOfEdge[edge] = i;
+    }
+    neighbours.SetSize(group.faces.Size());
+    for (const int i : group.faces.Indices()) {
+      neighbours[i].clear();
+      for (const IndexPair edge : group.faces[i].Edges()) {
+        const auto other = faceOfEdge.find(edge.Reversed());
+        if (other != faceOfEdge.end()) neighbours[i].push_back(other->second);
+      }
+    }
+  }
+
   /// The local numbers of the group's faces, nearest to the given one first: in the order in which
   /// a walk across their edges reaches them.
   Array<int> FacesOutwardFrom(int first) const {
@@ -253,14 +348,26 @@ private:
     std::vector<char> reached(group.faces.Size() + 1, 0);
     reached[first] = 1;
     for (int next = 1; next <= order.Size(); next++) {
-      const SurfaceElement& face = group.faces[order[next]];
-      for (const int i : group.faces.Indices()) {
-        if (reached[i]) continue;
-        if (!SharesEdge(face, group.faces[i])) continue;
-        reached[i] = 1;
-        order.Append(i);
+      for (const int i : neighbours[order[next]]) {
+        if (std::exchange(reached[i], 1) == 0) order.Append(i);
       }
     }
+    return order;
+  }
+
+  /// The local numbers of the group's faces, the nearest to the point first.
+  Array<int> FacesNearestTo(const Point3d& p) const {
+    std::vector<std::pair<double, int>> byDistance;
+    for (const int i : group.faces.Indices()) {
+      const SurfaceElement& face = group.faces[i];
+      byDistance.emplace_back(
+          SqrDistPointTriangle(group.points[face.PNum(1)], group.points[face.PNum(2)],
+                               group.points[face.PNum(3)], p),
+          i);
+    }
+    std::ranges::sort(byDistance);
+    Array<int> order;
+    for (const auto& [distance, i] : byDistance) order.Append(i);
     return order;
   }
 
@@ -273,11 +380,14 @@ private:
     for (const int i : faces) {
       const auto [a, b, c] = corners(i);
       const TetCorners tet = {group.points[a], group.points[b], group.points[c], apex};
+      Box3d tetBox(tet[0], tet[1], tet[2]);
+      tetBox.AddPoint(apex);
       for (const int j : group.faces.Indices()) {
         if (j == i) continue;
         const std::array<int, 3> numbers = corners(j);
         const TriangleCorners triangle = {group.points[numbers[0]], group.points[numbers[1]],
                                           group.points[numbers[2]]};
+        if (!tetBox.Intersects(Box3d(triangle[0], triangle[1], triangle[2]))) continue;
         if (IntersectTetTriangle(tet, triangle, {a, b, c, 0}, numbers)) return false;
       }
     }
@@ -461,6 +571,8 @@ private:
   double obstacleReach = 0;
   FrontPatch locals;
   FrontPatch group;
+  /// Per face of the group: the faces that share an edge with it.
+  Array<std::vector<int>> neighbours;
   ReferenceTransform3d frame;
   RuleTrial3d trial;
 };
