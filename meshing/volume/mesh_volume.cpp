@@ -22,8 +22,12 @@ constexpr int neverUseInnerPoint = 100;
 // After a failed attempt, these passes work on so many layers of elements around the open faces.
 constexpr std::string_view repairPasses = "mcmstmcmstmcmstmcm";
 constexpr int repairLayers = 2;
-// Inner points that the attempt after the last may add, each to a cavity that has no other.
+// Inner points that an attempt after the last may add, each to a cavity that has no other.
 constexpr int maxCavityPoints = 200;
+// Attempts after the last. Each asks for elements this much smaller than the faces still open: in
+// a cavity thinner than its faces are long, the rules then put points inside it.
+constexpr int extraAttempts = 2;
+constexpr double openFaceSizeFactor = 0.5;
 
 bool SurfaceIsConsistent(Mesh& mesh) {
   bool consistent = true;
@@ -112,15 +116,16 @@ private:
     PrintSize(3);
   }
 
-  /// False when the attempts are used up; a stop is no failure. The attempt after the last fills
-  /// what it can by Delaunay tetrahedra, and may put points inside cavities that no tetrahedra on
+  /// False when the attempts are used up; a stop is no failure. The attempts after the last fill
+  /// what they can by Delaunay tetrahedra, and may put points inside cavities that no tetrahedra on
   /// their corners fill. The others do neither, so that they mesh as they always have.
   bool CloseFront() {
     for (int attempt = 1; !StopRequested(); ++attempt) {
       PrintMessage(5, mesh.openElements.Size(), " open faces");
-      if (attempt > parameters.tetattempts + 1) return false;
+      if (attempt > parameters.tetattempts + extraAttempts) return false;
       const bool isExtra = attempt > parameters.tetattempts;
       if (isExtra) {
+        RefineAtOpenFaces();
         FillByDelaunay();
         if (mesh.openElements.Empty()) break;
       }
@@ -146,6 +151,18 @@ private:
     mesh.BuildSurfaceTables();
     mesh.FindOpenElements(domain);
     tetErrorPower = 2;
+  }
+
+  /// Asks for smaller elements at the open faces and at their corners.
+  void RefineAtOpenFaces() {
+    for (const SurfaceElement& face : mesh.openElements) {
+      const Point3d& a = mesh.points[face.PNum(1)];
+      const Point3d& b = mesh.points[face.PNum(2)];
+      const Point3d& c = mesh.points[face.PNum(3)];
+      const double size = openFaceSizeFactor * (Dist(a, b) + Dist(b, c) + Dist(c, a)) / 3;
+      mesh.RestrictLocalH(Center(a, b, c), size);
+      for (const int i : face.Points()) mesh.RestrictLocalH(mesh.points[i], size);
+    }
   }
 
   /// Improves the elements around the open faces and then takes away those that touch them, so

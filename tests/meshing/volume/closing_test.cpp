@@ -108,8 +108,9 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
        {Tube{3, 1, 35, 1}, Tube{3, 2, 35, 1}, Tube{3, 3, 35, 1}, Tube{3, 2, 45, 1},
         Tube{3, 3, 45, 0.5}, Tube{6, 8, 20, 0.5}, Tube{5, 5, 30, 0.5, true},
         // Slightly turned layers leave long, thin cavities; strongly turned ones, narrow wedges.
-        Tube{3, 8, 10, 1}, Tube{4, 20, 10, 0.5}, Tube{5, 10, 30, 1}, Tube{5, 20, 45, 1},
-        Tube{4, 8, 20, 1, true}, Tube{5, 15, 35, 0.5, true}}) {
+        Tube{3, 8, 10, 1}, Tube{3, 20, 10, 1}, Tube{3, 10, 10, 1, true}, Tube{4, 20, 10, 0.5},
+        Tube{5, 10, 30, 1}, Tube{5, 20, 45, 1}, Tube{4, 8, 20, 1, true},
+        Tube{5, 15, 35, 0.5, true}}) {
     for (const bool delaunay : {true, false}) {
       SCOPED_TRACE(Join(sides, " sides, ", layers, " layers turned by ", turnDegrees,
                         mirrored ? ", mirrored" : "", delaunay ? ", with" : ", without",
