@@ -183,6 +183,12 @@ private:
       const double quality =
           (normal * (a - p)) * Cross(b - a, c - a).Length() / std::pow(edges2, 1.5);
       if (quality <= bestQuality || !TetIsFree(baseNr, v)) continue;
+      // A side that the front has already, turned the same way, would be doubled.
+      if (std::ranges::any_of(base.Edges(), [&](IndexPair edge) {
+            return FaceWithCorners({edge.i1, edge.i2, v}) != 0;
+          })) {
+        continue;
+      }
       best = v;
       bestQuality = quality;
     }
@@ -191,11 +197,7 @@ private:
     *debugOut << "cavity closed at a point\n";
     const auto frontNr = [&](int local) { return group.frontPointNr[local]; };
     for (const IndexPair edge : base.Edges()) {
-      const std::array<int, 3> side = {edge.i1, edge.i2, best};
-      int existing = 0;
-      for (const int i : group.faces.Indices()) {
-        if (std::ranges::is_permutation(group.faces[i].Points(), side)) existing = i;
-      }
+      const int existing = FaceWithCorners({edge.i2, edge.i1, best});
       if (existing != 0) {
         front.DeleteFace(group.frontFaceNr[existing]);
       } else {
@@ -207,6 +209,20 @@ private:
                 front.GetGlobalNr(frontNr(corners[2])), front.GetGlobalNr(frontNr(best))));
     front.DeleteFace(group.frontFaceNr[baseNr]);
     return true;
+  }
+
+  /// The group's face with these corners in this cyclic order, or 0.
+  int FaceWithCorners(const std::array<int, 3>& corners) const {
+    for (const int i : group.faces.Indices()) {
+      const SurfaceElement& face = group.faces[i];
+      for (int turn = 0; turn < 3; turn++) {
+        if (face.PNumMod(turn + 1) == corners[0] && face.PNumMod(turn + 2) == corners[1] &&
+            face.PNumMod(turn + 3) == corners[2]) {
+          return i;
+        }
+      }
+    }
+    return 0;
   }
 
   /// Whether the tetrahedron from the base face to the group's point crosses no other face.
