@@ -12,6 +12,7 @@
 #include "stl/meshing/mesh_faces.h"
 #include "stl/meshing/overlaps.h"
 #include "stl/meshing/surface_adapters.h"
+#include "stl/meshing/tip_fans.h"
 #include "stl/topology/intersecting_triangles.h"
 
 namespace kelmor {
@@ -57,7 +58,8 @@ private:
 
 class SurfaceCloser {
 public:
-  SurfaceCloser(STLGeometry& stl, Mesh& surfaceMesh) : geometry(stl), mesh(surfaceMesh) {}
+  SurfaceCloser(STLGeometry& stl, Mesh& surfaceMesh)
+      : geometry(stl), mesh(surfaceMesh), tipFans(stl, surfaceMesh) {}
 
   STLSurfaceResult Run() {
     for (int cycle = 1; cycle <= mostCycles; ++cycle) {
@@ -65,6 +67,8 @@ public:
       if (StopRequested()) return STLSurfaceResult::Stopped;
       if (cycle == 1) firstElements = mesh.surfaceElements.Size();
       if (hopeless || HasGrownHopelessly()) return STLSurfaceResult::TooManyTrials;
+      // Smaller elements only shrink a hole around a tip; the fan closes it at once.
+      if (HasHoles()) tipFans.CloseHoles(mesh);
       if (HasHoles()) {
         if (holeTrend.Record(mesh.openSegments.Size()) > mostRises) break;
         RefineAtHoles();
@@ -215,6 +219,7 @@ private:
 
   STLGeometry& geometry;
   Mesh& mesh;
+  const TipFans tipFans;
   FaultTrend holeTrend;
   FaultTrend faultTrend;
   int faultyRounds = 0;

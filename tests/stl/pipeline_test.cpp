@@ -48,6 +48,13 @@ const std::vector<Body> bodies{
     {"RodOfThinTriangles", [] { return CylinderFacets(120, 4); }, 0.5, 0.05},
     {"ConeWithALargeFan", [] { return ConeFacets(150, 2); }, 0.3, 0.05},
     {"ConeWithAFineFan", [] { return ConeFacets(2000, 2); }, 0.3, 0.05},
+    // Tips that a front only circles, at every size: fans close them.
+    {"SlenderCone", [] { return ConeFacets(200, 20); }, 1000, 0.15},
+    {"SlenderConeOnACylinder",
+     [] {
+       return RevolvedFacets(std::array<Point2d, 4>{{{0, 0}, {1, 0}, {1, 4}, {0, 24}}}, 100);
+     },
+     1000, 0.15},
     {"ConesTipToTip",
      [] {
        return RevolvedFacets(std::array<Point2d, 5>{{{0, -2}, {1, -2}, {0, 0}, {1, 2}, {0, 2}}},
