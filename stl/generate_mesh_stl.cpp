@@ -83,9 +83,11 @@ public:
       RequestRedraw();
     }
 
-    // The passes look at one face at a time, and may push it through another close by.
+    // The passes look at one face at a time, and may push it through another close by. A fan at a
+    // tip that they pushed so has long, thin triangles, whose bending sets sizes far below the
+    // fan's own along them; a second fan in their place would only open the way to such sizes.
     if (StopRequested() || progress.volumemeshdone) return true;
-    return !FlagOverlaps(*mesh) || CloseSurface();
+    return !FlagOverlaps(*mesh) || CloseSurface(TipHoles::Refine);
   }
 
   bool FillVolume() {
@@ -139,8 +141,8 @@ public:
   bool Verify() const { return VerifyMesh(*mesh); }
 
 private:
-  bool CloseSurface() {
-    const STLSurfaceResult result = STLMeshSurfaces(geometry, *mesh);
+  bool CloseSurface(TipHoles tipHoles = TipHoles::Fan) {
+    const STLSurfaceResult result = STLMeshSurfaces(geometry, *mesh, tipHoles);
     progress.surfacemeshdone = result == STLSurfaceResult::Closed;
     if (result == STLSurfaceResult::Stopped) PrintWarning("Meshing Stopped by user!");
     if (result == STLSurfaceResult::TooManyTrials) PrintError(tooManyTrials);

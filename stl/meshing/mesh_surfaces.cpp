@@ -58,8 +58,11 @@ private:
 
 class SurfaceCloser {
 public:
-  SurfaceCloser(STLGeometry& stl, Mesh& surfaceMesh)
-      : geometry(stl), mesh(surfaceMesh), tipFans(stl, surfaceMesh) {}
+  SurfaceCloser(STLGeometry& stl, Mesh& surfaceMesh, TipHoles tipHoles)
+      : geometry(stl),
+        mesh(surfaceMesh),
+        tipFans(stl, surfaceMesh),
+        fansAtTips(tipHoles == TipHoles::Fan) {}
 
   STLSurfaceResult Run() {
     for (int cycle = 1; cycle <= mostCycles; ++cycle) {
@@ -68,7 +71,7 @@ public:
       if (cycle == 1) firstElements = mesh.surfaceElements.Size();
       if (hopeless || HasGrownHopelessly()) return STLSurfaceResult::TooManyTrials;
       // Smaller elements only shrink a hole around a tip; the fan closes it at once.
-      if (HasHoles()) tipFans.CloseHoles(mesh);
+      if (fansAtTips && HasHoles()) tipFans.CloseHoles(mesh);
       if (HasHoles()) {
         if (holeTrend.Record(mesh.openSegments.Size()) > mostRises) break;
         RefineAtHoles();
@@ -220,6 +223,7 @@ private:
   STLGeometry& geometry;
   Mesh& mesh;
   const TipFans tipFans;
+  const bool fansAtTips;
   FaultTrend holeTrend;
   FaultTrend faultTrend;
   int faultyRounds = 0;
@@ -230,11 +234,11 @@ private:
 
 }  // namespace
 
-STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh) {
+STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh, TipHoles tipHoles) {
   PrintFunctionStart("Do Surface Meshing");
   geometry.activechart.ResetMeshingChart();
   if (mesh.segments.Empty()) STLMeshFeatureLines(geometry, mesh);
-  return SurfaceCloser(geometry, mesh).Run();
+  return SurfaceCloser(geometry, mesh, tipHoles).Run();
 }
 
 void OptimizeSTLSurface(STLGeometry& geometry, Mesh& mesh, const MeshingParameters& parameters) {

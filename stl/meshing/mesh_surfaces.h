@@ -12,10 +12,17 @@ enum class STLSurfaceResult {
   Stopped = 4,
 };
 
+/// What closes a hole around the tip of a cone.
+enum class TipHoles {
+  Fan,     ///< A fan of triangles from the tip, once the hole is small (`TipFans`).
+  Refine,  ///< Smaller elements, as at any other hole.
+};
+
 /// Meshes the lines of an analysed geometry, unless the mesh has segments already, and then its
 /// faces. Holes and faulty elements are cut out and meshed again, more finely if need be. The
 /// doctor's marks show where that last happened.
-[[nodiscard]] STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh);
+[[nodiscard]] STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh,
+                                               TipHoles tipHoles = TipHoles::Fan);
 
 /// Runs the passes of `parameters.optstring2d`, `parameters.optsteps2d` times over.
 void OptimizeSTLSurface(STLGeometry& geometry, Mesh& mesh, const MeshingParameters& parameters);
