@@ -18,7 +18,7 @@ class TipFans {
 public:
   /// Takes the reach of each fan from the size at its tip before any repair, so that the fans do
   /// not shrink with the hole.
-  TipFans(const STLGeometry& geometry, const Mesh& mesh);
+  TipFans(const STLGeometry& stl, const Mesh& mesh);
 
   /// Closes each hole that runs once around a tip, within reach of it, with a fan from the tip.
   /// The segments of a line inside the hole make way for one from the tip to the rim. Returns the
