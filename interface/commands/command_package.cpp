@@ -2,10 +2,11 @@
 
 #include <tcl.h>
 
-#include <fstream>
+#include <ostream>
 
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
+#include "foundation/messages/trace_file.h"
 #include "interface/commands/draw_area_callbacks.h"
 #include "interface/commands/job_runner.h"
 #include "interface/platform/leak_check.h"
@@ -15,12 +16,12 @@ namespace {
 
 constexpr double initialPercent = 20;
 
-std::ofstream debugFile;
+std::ostream debugStream(&debugFile);
 
 /// A script may call `exit` at any time, and the worker must not outlive the objects it works on.
 void BeforeExit(ClientData /*data*/) {
   StopJobAndWait();
-  debugFile.flush();
+  debugStream.flush();
   CheckForLeaks();
 }
 
@@ -49,8 +50,9 @@ bool InitCommandPackage(Tcl_Interp* interp) {
   LinkJobStatus(interp);
   Tcl_CreateExitHandler(BeforeExit, nullptr);
 
-  debugFile.open("test.out");
-  debugOut = &debugFile;
+  // Without its trace file a run goes on as before; the traces are only for developers.
+  static_cast<void>(debugFile.Open("test.out"));
+  debugOut = &debugStream;
   return true;
 }
 

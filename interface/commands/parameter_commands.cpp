@@ -2,6 +2,7 @@
 
 #include "foundation/flags/flags.h"
 #include "foundation/messages/messages.h"
+#include "foundation/messages/trace_file.h"
 #include "foundation/text/numbers.h"
 #include "interface/commands/command_package.h"
 #include "interface/commands/current_objects.h"
@@ -37,6 +38,7 @@ Reply SetDebugParameters(const Call& call) {
       {"debug.haltsegmentp2", &debug.haltsegmentp2},
       {"debug.haltfacenr", &debug.haltfacenr},
   });
+  debugFile.SetBound(debug.debugoutput ? std::nullopt : std::optional(TraceFile::defaultBound));
   return {};
 }
 

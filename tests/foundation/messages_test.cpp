@@ -2,12 +2,16 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "foundation/geometry/vec3d.h"
 #include "foundation/messages/fatal.h"
 #include "foundation/messages/status.h"
 #include "foundation/messages/sync_lock.h"
+#include "foundation/messages/trace_file.h"
 #include "tests/support/captured_output.h"
 
 namespace kelmor {
@@ -47,6 +51,41 @@ TEST(Status, NestsAndReportsAPopTooMany) {
   EXPECT_EQ(multithread.percent, 100);
   PopStatus();
   EXPECT_EQ(output.Text(), " SYSTEM ERROR: PopStatus failed\n");
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(TraceFile, EndsWithWholeLinesAndANoticeAtItsBoundUntilTheBoundIsLifted) {
+  const std::filesystem::path path = testing::TempDir() + "bounded_trace.out";
+  constexpr std::string_view notice =
+      "The trace ends here, at its bound; the rest is left out. Set debug.debugoutput to keep all "
+      "of it.\n";
+  TraceFile file;
+  ASSERT_TRUE(file.Open(path.string()));
+  file.SetBound(25);
+  std::ostream trace(&file);
+  for (int i = 0; i < 100000; ++i) trace << "line " << i << '\n';
+  trace.flush();
+  EXPECT_TRUE(file.IsFull());
+  EXPECT_TRUE(trace.good());
+  EXPECT_EQ(FileText(path), "line 0\nline 1\nline 2\n" + std::string(notice));
+
+  file.SetBound(std::nullopt);
+  trace << "more\n" << std::flush;
+  EXPECT_EQ(FileText(path), "line 0\nline 1\nline 2\n" + std::string(notice) +
+                                "The trace goes on: debug.debugoutput is set.\nmore\n");
+
+  // A line longer than the bound is cut before it begins, and so is a trace opened anew.
+  ASSERT_TRUE(file.Open(path.string()));
+  file.SetBound(4);
+  trace << "a long line" << std::flush;
+  EXPECT_EQ(FileText(path), std::string(notice));
+  std::filesystem::remove(path);
 }
 
 TEST(FatalExitDeathTest, EndsTheProcessFromTheWorker) {
