@@ -53,6 +53,32 @@ BENCHMARK(STLAnalyseCone)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
+// The analysis of a fan of n sectors should take about n log n: a chart's outline search looks at
+// the parts of the outline that its sides pass, not at all within their boxes. The argument is the
+// number of sectors, so each row has twice as many triangles as the one before.
+void AnalyseFan(benchmark::State& state, const Point3d& tip) {
+  const int sectors = static_cast<int>(state.range(0));
+  LoadAndRun(state, ObliqueConeFacets(sectors, tip), MeshingStep::AnalyseGeometry, 1000);
+  state.SetComplexityN(2L * sectors);
+}
+
+// The tip stands beyond the rim of the base: the fan overhangs, and in the plane of a chart on its
+// side each spoke's box holds much of the rim.
+void STLAnalyseOverhangingCone(benchmark::State& state) { AnalyseFan(state, {2, 1, 3}); }
+void STLAnalyseUprightCone(benchmark::State& state) { AnalyseFan(state, {0, 0, 3}); }
+void STLAnalyseCylinderBySectors(benchmark::State& state) {
+  const int sectors = static_cast<int>(state.range(0));
+  LoadAndRun(state, CylinderFacets(sectors, 3), MeshingStep::AnalyseGeometry, 1000);
+  state.SetComplexityN(4L * sectors);
+}
+void BySectors(benchmark::internal::Benchmark* benchmark) {
+  for (const int sectors : {25000, 50000, 100000, 200000}) benchmark->Arg(sectors);
+  benchmark->Complexity(benchmark::oNLogN)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(STLAnalyseOverhangingCone)->Apply(BySectors);
+BENCHMARK(STLAnalyseUprightCone)->Apply(BySectors);
+BENCHMARK(STLAnalyseCylinderBySectors)->Apply(BySectors);
+
 void STLMeshTorusSurface(benchmark::State& state) {
   LoadAndRun(state, FacetsOf(TorusSurface(60)), MeshingStep::OptimizeSurface, 0.04);
 }

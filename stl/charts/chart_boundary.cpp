@@ -86,7 +86,7 @@ void STLChartBoundary::AddTriangleEdges(int trig) {
 
 bool STLChartBoundary::IsFreeSegment(const STLSide& side) const {
   const Line2d line = InPlane(side.from, side.to);
-  return !outline.AnyIntersecting(line.p1, line.p2, [&](int segment) {
+  return !outline.AnyAlong(line.p1, line.p2, [&](int segment) {
     const auto crossing = CrossPointBarycentric(line, segments[segment]);
     return crossing && IsWellInside(crossing->lambda1) && IsWellInside(crossing->lambda2);
   });

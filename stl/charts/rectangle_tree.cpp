@@ -1,6 +1,7 @@
 #include "stl/charts/rectangle_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -38,6 +39,30 @@ int RectangleTree::Group::BestFor(Extent extent) const {
 
 int RectangleTree::Group::PositionOf(int member) const {
   return static_cast<int>(std::ranges::find(members, member) - members.begin());
+}
+
+// Far more than the rounding of a coordinate to single precision, 2^-24 of it, and far less than
+// anything that the outline tells apart.
+constexpr double roundingSlack = 1e-6;
+
+RectangleTree::SegmentLine::SegmentLine(const Point2d& a, const Point2d& b)
+    : start(a),
+      across(a.y - b.y, b.x - a.x),
+      reach(std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)})) {}
+
+bool RectangleTree::SegmentLine::Misses(Extent extent) const {
+  const double minX = extent[0];
+  const double minY = extent[1];
+  const double maxX = -extent[2];
+  const double maxY = -extent[3];
+  const Point2d centre(0.5 * (minX + maxX), 0.5 * (minY + maxY));
+  const double slack =
+      roundingSlack *
+      (std::max({std::abs(minX), std::abs(minY), std::abs(maxX), std::abs(maxY)}) + reach);
+  const double halfWidth = 0.5 * (maxX - minX) + slack;
+  const double halfHeight = 0.5 * (maxY - minY) + slack;
+  const double offset = across * (centre - start);
+  return std::abs(offset) > std::abs(across.x) * halfWidth + std::abs(across.y) * halfHeight;
 }
 
 auto RectangleTree::ExtentOf(const Point2d& a, const Point2d& b) -> Extent {

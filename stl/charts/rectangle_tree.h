@@ -24,11 +24,14 @@ public:
   /// Nothing happens when it has been removed before.
   void Remove(int number);
 
-  /// Whether `test(number)` holds for one of those that meet the rectangle with these corners.
+  /// Whether `test(number)` holds for one of those that the segment from `a` to `b` may pass
+  /// through. Those that lie wholly on one side of its line, by more than their rounding to single
+  /// precision, are left out, so a long segment across many small rectangles meets only those
+  /// along it and not all within its box.
   template <typename Test>
-  bool AnyIntersecting(const Point2d& a, const Point2d& b, const Test& test) const {
+  bool AnyAlong(const Point2d& a, const Point2d& b, const Test& test) const {
     const Extent own = ExtentOf(a, b);
-    return AnyBelow(groups[top], -Extent{own[2], own[3], own[0], own[1]}, test);
+    return AnyBelow(groups[top], -Extent{own[2], own[3], own[0], own[1]}, SegmentLine(a, b), test);
   }
 
 private:
@@ -51,6 +54,19 @@ private:
     int parent = 0;
   };
 
+  /// The line through a segment, with a tolerance for the rectangles' rounding.
+  class SegmentLine {
+  public:
+    SegmentLine(const Point2d& a, const Point2d& b);
+    /// Whether the extent lies wholly on one side, clear of the line.
+    bool Misses(Extent extent) const;
+
+  private:
+    Point2d start;
+    Vec2d across;  ///< Normal to the line, as long as the segment.
+    double reach;  ///< Of the segment from the origin.
+  };
+
   static Extent ExtentOf(const Point2d& a, const Point2d& b);
   int AddGroup(int level);
   void Enter(int group, int member, Extent extent);
@@ -58,10 +74,15 @@ private:
   void RefitAbove(int group);
 
   template <typename Test>
-  bool AnyBelow(const Group& group, Extent limits, const Test& test) const {
+  bool AnyBelow(const Group& group, Extent limits, const SegmentLine& line,
+                const Test& test) const {
     for (unsigned met = group.Within(limits); met != 0; met &= met - 1) {
-      const int member = group.members[std::countr_zero(met)];
-      if (group.level == 0 ? test(member) : AnyBelow(groups[member], limits, test)) return true;
+      const int k = std::countr_zero(met);
+      if (line.Misses(group.extents[k])) continue;
+      const int member = group.members[k];
+      if (group.level == 0 ? test(member) : AnyBelow(groups[member], limits, line, test)) {
+        return true;
+      }
     }
     return false;
   }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "stl/charts/mesh_size.h"
@@ -38,7 +39,8 @@ Facets SpiralRamp() {
 }
 
 TEST_F(Charts, EveryChartProjectsOneToOneAndEveryTriangleHasOne) {
-  for (const Facets& facets : {FacetsOf(TorusSurface(14)), ConeFacets(30, 2), SpiralRamp()}) {
+  for (const Facets& facets : {FacetsOf(TorusSurface(14)), ConeFacets(30, 2), SpiralRamp(),
+                               ObliqueConeFacets(200, {2, 1, 3})}) {
     const STLGeometry& stl = Analyse(facets);
     int innerCount = 0;
     for (int number = 1; number <= stl.atlas.GetChartCount(); ++number) {
@@ -173,7 +175,22 @@ TEST(PointCloud, AgreesWithASweepOfAllPoints) {
   }
 }
 
-TEST(RectangleTree, AgreesWithASweepWhileRectanglesComeAndGo) {
+/// How far the box lies from the line through `p` and `q`, on one side; 0 when the line meets it.
+double ClearanceFromLine(const Box3d& box, const Point3d& p, const Point3d& q) {
+  const Vec2d across = Vec2d(p.y - q.y, q.x - p.x) / Dist(p, q);
+  double least = std::numeric_limits<double>::infinity();
+  double most = -least;
+  for (const double x : {box.PMin().x, box.PMax().x}) {
+    for (const double y : {box.PMin().y, box.PMax().y}) {
+      const double offset = across * Vec2d(x - p.x, y - p.y);
+      least = std::min(least, offset);
+      most = std::max(most, offset);
+    }
+  }
+  return std::max({least, -most, 0.0});
+}
+
+TEST(RectangleTree, FindsAlongASegmentAllThatItPassesWhileRectanglesComeAndGo) {
   RandomGeometry random;
   RectangleTree tree;
   for (const int count : {600, 70}) {
@@ -181,19 +198,26 @@ TEST(RectangleTree, AgreesWithASweepWhileRectanglesComeAndGo) {
     Array<Box3d> boxes;
     for (int number = 1; number <= count; ++number) {
       const Point3d p = random.Point(0, 1);
-      const Point3d q = p + random.Vec(-0.2, 0.2);
+      Point3d q = p + random.Vec(-0.2, 0.2);
+      if (number % 5 == 0) q.y = p.y;  // segments along the axes have flat boxes
+      if (number % 7 == 0) q.x = p.x;
       const Box3d box(Point3d(p.x, p.y, 0), Point3d(q.x, q.y, 0));
-      std::vector<int> expected;
+      std::vector<int> passed;
+      std::vector<int> near;
       for (const int i : boxes.Indices()) {
-        if (!boxes[i].IsEmpty() && boxes[i].Intersects(box)) expected.push_back(i);
+        if (boxes[i].IsEmpty() || !boxes[i].Intersects(box)) continue;
+        const double clearance = ClearanceFromLine(boxes[i], p, q);
+        if (clearance == 0) passed.push_back(i);
+        if (clearance < 1e-5) near.push_back(i);
       }
       std::vector<int> found;
-      tree.AnyIntersecting({p.x, p.y}, {q.x, q.y}, [&](int i) {
+      EXPECT_FALSE(tree.AnyAlong({p.x, p.y}, {q.x, q.y}, [&](int i) {
         found.push_back(i);
         return false;
-      });
+      }));
       std::ranges::sort(found);
-      ASSERT_EQ(found, expected);
+      ASSERT_TRUE(std::ranges::includes(found, passed));
+      ASSERT_TRUE(std::ranges::includes(near, found));
 
       ASSERT_EQ(tree.Add({p.x, p.y}, {q.x, q.y}), boxes.Append(box));
       if (number == count / 2) {

@@ -45,6 +45,20 @@ Facets ConeFacets(int sectors, double height) {
   return RevolvedFacets(std::array<Point2d, 3>{{{0, 0}, {1, 0}, {0, height}}}, sectors);
 }
 
+Facets ObliqueConeFacets(int sectors, const Point3d& tip) {
+  Facets facets = ConeFacets(sectors, tip.z);
+  for (STLFacet& facet : facets) {
+    TriangleCorners corners = facet.corners;
+    for (Point3d& corner : corners) {
+      const double share = corner.z / tip.z;
+      corner.x += share * tip.x;
+      corner.y += share * tip.y;
+    }
+    facet = Facet(corners[0], corners[1], corners[2]);
+  }
+  return facets;
+}
+
 Facets Moved(Facets facets, double scale, const Vec3d& shift) {
   for (STLFacet& facet : facets) {
     for (Point3d& corner : facet.corners) corner = Point3d(scale * Vec3d(corner) + shift);

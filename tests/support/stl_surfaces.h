@@ -25,6 +25,8 @@ Facets RevolvedFacets(std::span<const Point2d> profile, int sectors);
 /// Of radius 1, standing on the plane z = 0.
 Facets CylinderFacets(int sectors, double height);
 Facets ConeFacets(int sectors, double height);
+/// On the same base, with its tip anywhere above it. Beyond the rim, the fan overhangs.
+Facets ObliqueConeFacets(int sectors, const Point3d& tip);
 
 /// The image under p -> scale p + shift. A negative scale turns the surface inside out.
 Facets Moved(Facets facets, double scale, const Vec3d& shift);
