@@ -17,7 +17,7 @@ struct STLOptions {
   double edgecornerangle = 60;  ///< A sharper turn ends a line; 180 or more: no turn does.
   double chartangle = 15;       ///< Between a chart's normal and those of its inner triangles.
   double outerchartangle = 70;  ///< The same for the triangles of its margin.
-  bool usesearchtree = false;   ///< See STLChart::CollectTrianglesInBox.
+  int usesearchtree = 0;        ///< Only 1 is on; see STLChart::CollectTrianglesInBox.
 
   double resthatlasfac = 2;      ///< Stored only.
   bool resthatlasenable = true;  ///< Stored only.
@@ -39,6 +39,9 @@ struct STLOptions {
   /// Whether the sizes are derived anew from the surface mesh, for its second optimisation and
   /// for the volume.
   bool recalchopt = true;
+
+  /// The window's variable is a number, and any other than 1 leaves the tree off.
+  bool UsesSearchTree() const { return usesearchtree == 1; }
 };
 
 /// What a double-click in the view selects.

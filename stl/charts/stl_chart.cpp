@@ -54,7 +54,7 @@ void STLChart::MoveInnerToOuter(const Array<int>& positions) {
 void STLChart::RemoveInnerTriangles(const Array<int>& positions) {
   for (const int position : positions) innertriangles[position] = removed;
   innertriangles.DeleteIf([](int trig) { return trig == removed; });
-  if (stlOptions.usesearchtree) {
+  if (stlOptions.UsesSearchTree()) {
     PrintMessage(7, "Warning: unsecure routine due to first use of searchtrees!!!");
   }
   DiscardSearchTree();
@@ -74,7 +74,7 @@ const BoxHierarchy& STLChart::SearchTree() const {
 
 Array<int> STLChart::CollectTrianglesInBox(const Box3d& box) const {
   Box3d query = box;
-  if (!stlOptions.usesearchtree) query.Increase(STLTopology::boxSearchMargin);
+  if (!stlOptions.UsesSearchTree()) query.Increase(STLTopology::boxSearchMargin);
   const auto meetsQuery = [&](const Box3d& other) { return other.Intersects(query); };
 
   Array<int> found;

@@ -41,7 +41,7 @@ public:
   /// To be called when points of the surface have moved.
   void DiscardSearchTree() { boxtree.reset(); }
 
-  /// The triangles whose boxes meet `box`, by position. Unless `usesearchtree` is set, the box is
+  /// The triangles whose boxes meet `box`, by position. Unless `usesearchtree` is 1, the box is
   /// first enlarged by 0.0001.
   Array<int> CollectTrianglesInBox(const Box3d& box) const;
 

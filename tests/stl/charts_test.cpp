@@ -86,6 +86,21 @@ TEST_F(Charts, ASlantedProjectionStaysOnTheNearestSheet) {
   EXPECT_EQ(chart.Project({1.2, 0.2, 4.9}, slanted).value().trig, 2);
 }
 
+TEST_F(Charts, OnlyTheSearchTreeSwitchOneDropsTheMarginOfABoxSearch) {
+  // The triangle's box ends 0.00005 short of the one searched: only the margin reaches it.
+  STLChart chart(Load({Facet({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  chart.AddInnerTriangle(1);
+  const Box3d box({1.00005, 0, 0}, {2, 1, 1});
+  const int level = messageLevel.exchange(7);
+  for (const int setting : {0, 2, -1, 1}) {
+    stlOptions.usesearchtree = setting;
+    EXPECT_EQ(chart.CollectTrianglesInBox(box).Size(), setting == 1 ? 0 : 1) << setting;
+    chart.RemoveInnerTriangles({});
+    EXPECT_EQ(Printed("unsecure routine"), setting == 1) << setting;
+  }
+  messageLevel = level;
+}
+
 TEST_F(Charts, ATipAndASmoothBodyGetEdgesToStartFrom) {
   Analyse(ConeFacets(30, 2));
   const int tip = geometry->GetPointNum({0, 0, 2});
