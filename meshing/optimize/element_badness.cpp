@@ -1,6 +1,7 @@
 #include "meshing/optimize/element_badness.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -32,16 +33,20 @@ Array<double> BadnessOfEach(const Array<Point3d>& points, const Array<Element>& 
   return badness;
 }
 
-double SumAndClassify(const Array<double>& elementBadness) {
+// Only the linear tetrahedra have a badness; the other elements add nothing and are in no class.
+double SumAndClassify(const Array<double>& elementBadness, const Array<Element>& elements) {
+  assert(elementBadness.Size() == elements.Size());
   const double power = tetErrorPower;
   elementQualityClasses.Assign(qualityClassCount, 0);
   double total = 0;
-  for (const double badness : elementBadness) {
+  for (const int i : elements.Indices()) {
+    const double badness = elementBadness[i];
     if (badness == deletedBadness) continue;
     const double raw = power == 2 ? std::sqrt(badness) : std::pow(badness, 1 / power);
-    const double position = raw > 0 ? qualityClassCount / raw + 1 : 1;
-    ++elementQualityClasses[static_cast<int>(std::min<double>(position, qualityClassCount))];
     total += raw;
+    if (!IsLiveTet(elements[i])) continue;
+    const double position = qualityClassCount / raw + 1;
+    ++elementQualityClasses[static_cast<int>(std::min<double>(position, qualityClassCount))];
   }
   return total;
 }
@@ -55,7 +60,7 @@ double ElementBadness(const Array<Point3d>& points, const Element& element, doub
 }
 
 double TotalBadness(const Array<Point3d>& points, const Array<Element>& elements) {
-  return SumAndClassify(BadnessOfEach(points, elements));
+  return SumAndClassify(BadnessOfEach(points, elements), elements);
 }
 
 void BadnessTable::Update() {
@@ -68,7 +73,7 @@ void BadnessTable::Update() {
 
 double BadnessTable::Total() {
   Update();
-  if (!total) total = SumAndClassify(values);
+  if (!total) total = SumAndClassify(values, mesh.volumeElements);
   return *total;
 }
 

@@ -15,8 +15,8 @@ double ElementBadness(const Array<Point3d>& points, const Element& element, doub
 inline constexpr double deletedBadness = -1;
 
 /// The sum of the elements' badness before `tetErrorPower` is applied, so 1 for each regular
-/// tetrahedron. Counts the elements into `elementQualityClasses`; all but tetrahedra are in
-/// class 1.
+/// tetrahedron. Counts the tetrahedra into `elementQualityClasses`; other elements, which have no
+/// badness, are in no class.
 double TotalBadness(const Array<Point3d>& points, const Array<Element>& elements);
 
 /// The `ElementBadness` of each element of a mesh, or `deletedBadness`. It passes from one pass to

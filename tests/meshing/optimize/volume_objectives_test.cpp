@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "mesh/quality.h"
 #include "meshing/optimize/element_badness.h"
 #include "tests/support/shapes.h"
@@ -59,16 +61,27 @@ TEST(VolumeObjectives, SumTheBadnessAtThePointAndKnowItsGradient) {
                         ToVector(mesh.points[mesh.volumeElements[1].PNum(4)]) + step);
 }
 
-TEST(TotalBadness, CountsARegularTetAsBestAndAnInvertedOneOrAPrismAsWorst) {
+TEST(TotalBadness, CountsARegularTetAsBestAnInvertedOneAsWorstAndOtherElementsNowhere) {
   const Array<Point3d> points = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
   EXPECT_NEAR(TotalBadness(points, {Element(1, 2, 3, 4)}), 1, 1e-5);
   EXPECT_EQ(elementQualityClasses[20], 1);
   EXPECT_DOUBLE_EQ(TotalBadness(points, {Element(2, 1, 3, 4)}), 1e12);
   EXPECT_EQ(elementQualityClasses[1], 1);
 
+  const auto classified = [] {
+    return std::accumulate(elementQualityClasses.begin(), elementQualityClasses.end(), 0);
+  };
   const Mesh prisms = BoxVolumeMesh(1, ElementType::Prism);
   EXPECT_EQ(TotalBadness(prisms.points, prisms.volumeElements), 0);
-  EXPECT_EQ(elementQualityClasses[1], 2);
+  EXPECT_EQ(classified(), 0);
+
+  // A second-order tetrahedron has ten nodes, and the badness measures only four.
+  Element quadratic(10);
+  for (int k = 1; k <= 4; ++k) quadratic.PNum(k) = k;
+  const double linear = TotalBadness(points, {Element(1, 2, 3, 4)});
+  EXPECT_EQ(TotalBadness(points, {quadratic, Element(1, 2, 3, 4)}), linear);
+  EXPECT_EQ(classified(), 1);
+  EXPECT_EQ(elementQualityClasses[20], 1);
 }
 
 }  // namespace
