@@ -31,7 +31,7 @@ public:
     } else if (entry->domain == domain) {
       entry->domain = 0;
     } else if (entry->domain == 0) {
-      PrintSystemError("more elements on face");
+      PrintWarning("more elements on face");
     }
   }
 

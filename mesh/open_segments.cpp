@@ -17,7 +17,7 @@ int GeomInfoAt(const SurfaceElement& element, int point) {
 
 void ReportSegment(const Segment& segment, const char* fault) {
   for (std::ostream* out : {errorOut, debugOut}) {
-    *out << "ERROR: Segment " << segment << fault << '\n';
+    *out << "WARNING: Segment " << segment << fault << '\n';
   }
 }
 
@@ -54,8 +54,8 @@ public:
         } else if (claim->face == element.index) {
           claim->face = 0;
         } else {
-          PrintSystemError("hash table si not fitting for segment: ", edge.i1, "-", edge.i2,
-                           " other = ", claim->origin);
+          PrintWarning("hash table si not fitting for segment: ", edge.i1, "-", edge.i2,
+                       " other = ", claim->origin);
         }
       }
     }

@@ -147,7 +147,7 @@ bool RepairRevertedElements(Mesh& mesh, const SplitEdges& edges) {
   }
 
   if (!arrived) {
-    *errorOut << "ERROR: Sorry, reverted elements" << std::endl;
+    *errorOut << "WARNING: Sorry, reverted elements" << std::endl;
     // The steps have crept up to a state in which some element is all but flat, so start afresh.
     reverted = StopShortOfGeometry(mesh, fromStraight);
   }

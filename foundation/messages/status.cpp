@@ -39,7 +39,7 @@ void PopStatus() {
   SetStatusPercent(100);
   const std::lock_guard lock(statusMutex);
   if (statusStack.empty()) {
-    PrintSystemError("PopStatus failed");
+    PrintWarning("PopStatus failed");
     return;
   }
   Show(statusStack.back());

@@ -34,7 +34,7 @@ int Adfront2::AddPoint(const Point3d& p, int globalNr, const GeomInfoList* geomI
 
 int Adfront2::AddLine(int point1, int point2, int geomInfo1, int geomInfo2) {
   if (geomInfo1 == 0 || geomInfo2 == 0) {
-    OutputMessage("ERROR: in AdFront::AddLine, illegal geominfo\n");
+    PrintWarning("in AdFront::AddLine, illegal geominfo");
   }
   const int nextLayer = std::min(points[point1].frontNr, points[point2].frontNr) + 1;
   for (const int end : {point1, point2}) {

@@ -286,7 +286,7 @@ bool Meshing2::Run::PlaceNewPoints() {
   for (const Point2d& planePoint : step->newPoints) {
     const std::optional<Point3d> p = mesher.TransformFromPlane(planePoint, localH);
     if (!p || !IsFinite(*p)) {
-      if (Explains()) PrintSystemError("meshing2, Backtransformation failed");
+      if (Explains()) PrintWarning("meshing2, Backtransformation failed");
       return false;
     }
     local.points.Append(*p);
@@ -304,7 +304,7 @@ bool Meshing2::Run::NewLinesAreShortEnough() const {
   for (const SurfaceElement& element : step->elements) {
     const Box3d extent = BoxOfNodes(element, local.points);
     if (allowedRatio * mesh.GetMinH(extent.PMin(), extent.PMax()) < longest) {
-      if (Explains()) PrintSystemError("meshing2, maxh too large");
+      if (Explains()) PrintWarning("meshing2, maxh too large");
       return false;
     }
   }
@@ -318,7 +318,7 @@ bool Meshing2::Run::AssignGeomInfos() {
     for (const int point : element.Points()) {
       const bool isNew = point > plane.points.Size();
       if (!isNew && local.frontPoints[point] == 0) {
-        PrintSystemError("meshing2, index missing");
+        PrintWarning("meshing2, index missing");
         return false;
       }
       std::optional<int> info;
@@ -332,8 +332,8 @@ bool Meshing2::Run::AssignGeomInfos() {
         continue;
       }
       complete = false;
-      if (!isNew) PrintSystemError("meshing2d, geominfo failed");
-      if (isNew && Explains()) PrintSystemError("meshing2d, compute geominfo failed");
+      if (!isNew) PrintWarning("meshing2d, geominfo failed");
+      if (isNew && Explains()) PrintWarning("meshing2d, compute geominfo failed");
     }
   }
   return complete;

@@ -30,7 +30,7 @@ int Meshing2::AddPoint(const Point3d& p, int meshPoint, const GeomInfoList* geom
 }
 
 void Meshing2::addboundaryelement(int point1, int point2, int geomInfo1, int geomInfo2) {
-  if (geomInfo1 == 0 || geomInfo2 == 0) PrintSystemError("addboundaryelement: illegal geominfo");
+  if (geomInfo1 == 0 || geomInfo2 == 0) PrintWarning("addboundaryelement: illegal geominfo");
   adfront->AddLine(point1, point2, geomInfo1, geomInfo2);
 }
 

@@ -370,7 +370,7 @@ private:
         CalcSphereCenter(first, points[tet.pnum[1]], points[tet.pnum[2]], points[tet.pnum[3]]);
     if (centre) return {*centre, Dist2(*centre, first)};
 
-    PrintSystemError("Delaunay: New tet is flat");
+    PrintWarning("Delaunay: New tet is flat");
     *debugOut << "new tet is flat\n";
     for (const int point : tet.pnum) *debugOut << point << ' ';
     for (const int point : tet.pnum) *debugOut << points[point] << ' ';

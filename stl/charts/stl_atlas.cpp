@@ -37,7 +37,7 @@ void STLAtlas::IndexChartsByTriangle() {
 
 bool STLAtlas::TrigIsInOC(int trig, int chart) const {
   if (!Covers(trig)) {
-    PrintSystemError("STLGeometry::TrigIsInOC illegal tn: ", trig);
+    PrintWarning("STLGeometry::TrigIsInOC illegal tn: ", trig);
     return false;
   }
   if (chartnumbers[trig] == chart) return true;
@@ -47,12 +47,12 @@ bool STLAtlas::TrigIsInOC(int trig, int chart) const {
 
 int STLAtlas::CheckedChart(int chart) const {
   if (charts.InRange(chart)) return chart;
-  PrintSystemError("GetChart(", chart, ") not possible!!!");
+  PrintWarning("GetChart(", chart, ") not possible!!!");
   return 1;
 }
 
 int STLAtlas::RefuseTrig(int trig) const {
-  PrintSystemError("GetChartNr(", trig, ") not possible!!!");
+  PrintWarning("GetChartNr(", trig, ") not possible!!!");
   return HasAtlas() ? chartnumbers[1] : 0;
 }
 

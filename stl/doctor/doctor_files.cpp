@@ -80,7 +80,7 @@ bool ReadEdges(STLGeometry& geometry, TextReader& reader) {
   if (points.Contains(0)) return false;
 
   for (int i = 1; i < points.Size(); i += 2) {
-    if (points[i] == points[i + 1]) PrintError("Edge with zero length!");
+    if (points[i] == points[i + 1]) PrintWarning("Edge with zero length!");
     geometry.SetEdgeStatus(points[i], points[i + 1], EdgeStatus::Confirmed);
   }
   return true;

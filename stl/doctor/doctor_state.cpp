@@ -15,7 +15,7 @@ void STLDoctorState::Reset(int trigCount) {
 
 bool STLDoctorState::IsMarkedTrig(int trig) const {
   if (markedtrigs.InRange(trig)) return markedtrigs[trig] != 0;
-  PrintSystemError("In STLGeometry::IsMarkedTrig");
+  PrintWarning("In STLGeometry::IsMarkedTrig");
   return false;
 }
 
@@ -23,13 +23,13 @@ void STLDoctorState::SetMarkedTrig(int trig, int mark) {
   if (markedtrigs.InRange(trig)) {
     markedtrigs[trig] = mark;
   } else {
-    PrintSystemError("In STLGeometry::SetMarkedTrig");
+    PrintWarning("In STLGeometry::SetMarkedTrig");
   }
 }
 
 bool STLDoctorState::Vicinity(int trig) const {
   if (vicinitymarks.InRange(trig)) return vicinitymarks[trig] != 0;
-  PrintSystemError("In STLGeometry::Vicinity");
+  PrintWarning("In STLGeometry::Vicinity");
   return false;
 }
 

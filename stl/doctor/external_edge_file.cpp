@@ -110,8 +110,8 @@ Array<int> MatchNodes(const STLTopology& surface, const Array<Point3d>& nodes) {
   for (const Point3d& node : nodes) {
     const STLTopology::PointHits hits =
         surface.FindPoints(node, nodeTolerance * surface.boundingbox.Diameter());
-    if (hits.count == 0) PrintError("Edgepoint does not exist!");
-    if (hits.count > 1) PrintError("Found too many points in epsilon-dist");
+    if (hits.count == 0) PrintWarning("Edgepoint does not exist!");
+    if (hits.count > 1) PrintWarning("Found too many points in epsilon-dist");
     points.Append(hits.count == 1 ? hits.first : 0);
   }
   if (!points.Contains(0)) PrintMessage(7, "found all edge points in stl file");

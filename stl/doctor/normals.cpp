@@ -72,7 +72,7 @@ std::optional<Vec3d> SmoothedNormal(const STLGeometry& geometry, int trig, doubl
     fit.AgreeAlong(direction, upright, 1 - weight);
     const int neighbour = ProperNeighbour(geometry, trig, side);
     if (neighbour == 0) {
-      *errorOut << "ERROR: stlgeom::Smoothnormals, nbt = 0\n";
+      *errorOut << "WARNING: stlgeom::Smoothnormals, nbt = 0\n";
     } else if (!geometry.edges.Contains(side)) {
       fit.AgreeAcross(direction, geometry.triangles[neighbour].normal, weight);
     }

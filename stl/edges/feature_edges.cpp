@@ -67,13 +67,13 @@ void STLFeatureEdges::SetLineEndPoint(int point) {
   if (lineendpoints.InRange(point)) {
     lineendpoints[point] = 1;
   } else {
-    PrintSystemError("Illegal pnum in SetLineEndPoint!!!");
+    PrintWarning("Illegal pnum in SetLineEndPoint!!!");
   }
 }
 
 bool STLFeatureEdges::IsLineEndPoint(int point) const {
   if (lineendpoints.InRange(point)) return lineendpoints[point] != 0;
-  PrintSystemError("Illegal pnum in IsLineEndPoint!!!");
+  PrintWarning("Illegal pnum in IsLineEndPoint!!!");
   return false;
 }
 

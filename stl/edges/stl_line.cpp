@@ -70,7 +70,7 @@ std::vector<double> DivisionDistances(const std::vector<Sample>& samples, int le
 
 int TrigOrError(const Array<int>& trigs, int i, const char* error) {
   if (trigs.InRange(i)) return trigs[i];
-  PrintSystemError(error);
+  PrintWarning(error);
   return 0;
 }
 
@@ -126,7 +126,7 @@ STLLine STLLine::Subdivide(const Array<Point3d>& points, STLMeshedPoints& meshed
   std::vector<double> ends = DivisionDistances(SampleMeshSize(*this, points, mesh), leastCount);
   const double length = distances.Last();
   if (std::abs(ends.back() - length) >= 1e-8 * std::max(1.0, length)) {
-    PrintSystemError("meshline failed!!!");
+    PrintWarning("meshline failed!!!");
   }
   ends.back() = length;
 

@@ -18,7 +18,7 @@ bool IsSelected(const STLTopology& surface, int trig) {
 }
 
 void ReportNeighbours(int trig, std::span<const int> neighbours) {
-  PrintError("TRIG ", trig, " has ", neighbours.size(), " neighbours!!!!");
+  PrintWarning("TRIG ", trig, " has ", neighbours.size(), " neighbours!!!!");
   int position = 0;
   for (const int neighbour : neighbours) {
     PrintMessage(5, "neighbour-trig", ++position, " = ", neighbour);
@@ -62,7 +62,7 @@ void STLTopology::AddFacet(const STLFacet& facet) {
   triangle.AssignNormal(facet.normal);
   for (int k = 0; k < 3; ++k) {
     const PointHits hits = FindPoints(facet.corners[k], pointtol);
-    if (hits.count > 1) PrintError("too many close points");
+    if (hits.count > 1) PrintWarning("too many close points");
     triangle.corners[k] = hits.first;
     if (hits.count == 0) {
       triangle.corners[k] = points.Append(facet.corners[k]);
@@ -72,7 +72,7 @@ void STLTopology::AddFacet(const STLFacet& facet) {
 
   const auto [a, b, c] = triangle.corners;
   if (a == b || b == c || c == a) {
-    PrintError("STL Triangle degenerated");
+    PrintWarning("STL Triangle degenerated");
   } else {
     AddTriangle(triangle);
   }
@@ -251,7 +251,7 @@ int STLTopology::GetLeftTrig(int a, int b) const {
       if (triangles[trig].HasDirectedEdge(a, b)) return trig;
     }
   }
-  PrintSystemError("ERROR in GetLeftTrig !!!");
+  PrintWarning("In GetLeftTrig !!!");
   return 0;
 }
 
@@ -268,7 +268,7 @@ void STLTopology::GetSortedTrianglesAroundPoint(int point, int start, Array<int>
   fan.Clear();
   fan.Append(start);
   if (!triangles[start].HasCorner(point)) {
-    PrintSystemError("In GetSortedTrianglesAroundPoint!!!");
+    PrintWarning("In GetSortedTrianglesAroundPoint!!!");
     return;
   }
   // At over-used edges the walk could enter a cycle that misses the start, hence the bound.

@@ -35,7 +35,7 @@ std::optional<STLSide> STLTriangle::SharedEdgeAndOpposite(const STLTriangle& oth
 
 std::optional<IndexPair> STLTriangle::SharedEdgePoints(const STLTriangle& other) const {
   if (const auto side = SharedEdgeAndOpposite(other)) return IndexPair(side->from, side->to);
-  PrintSystemError("Get neighbourpoints failed!");
+  PrintWarning("Get neighbourpoints failed!");
   return std::nullopt;
 }
 

@@ -50,7 +50,7 @@ TEST(Status, NestsAndReportsAPopTooMany) {
   EXPECT_EQ(multithread.task.Get(), "idle");
   EXPECT_EQ(multithread.percent, 100);
   PopStatus();
-  EXPECT_EQ(output.Text(), " SYSTEM ERROR: PopStatus failed\n");
+  EXPECT_EQ(output.Text(), " WARNING: PopStatus failed\n");
 }
 
 std::string FileText(const std::filesystem::path& path) {

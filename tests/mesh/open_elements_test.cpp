@@ -73,7 +73,7 @@ TEST_F(OpenElements, AThirdElementOnAFaceIsReportedButNotElementsWithoutMaterial
 
   mesh.AddVolumeElement(mesh.volumeElements[1]);
   mesh.FindOpenElements();
-  EXPECT_THAT(output.Text(), HasSubstr("more elements on face"));
+  EXPECT_THAT(output.Text(), HasSubstr(" WARNING: more elements on face"));
 }
 
 TEST_F(OpenElements, OnlyTheirSurroundingsStayFree) {
@@ -212,9 +212,26 @@ TEST_F(OpenElements, OpenSegmentsRunRoundAHoleAsItsElementDid) {
                 testing::Each(Not(testing::AnyOf(0, hole.PNum(1), hole.PNum(2), hole.PNum(3)))));
   }
 
+  // What does not fit is reported, and the search goes on: these are warnings.
   mesh.segments[1].Delete();
   mesh.FindOpenSegments();
+  EXPECT_THAT(output.Text(), HasSubstr("WARNING: Segment "));
   EXPECT_THAT(output.Text(), HasSubstr("brother not used"));
+  // Two faces that meet along an edge without a segment there.
+  Mesh fold;
+  for (const Point3d& p :
+       {Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(0, 1, 0), Point3d(0, 0, 1)}) {
+    fold.AddPoint(p);
+  }
+  SurfaceElement first(1, 2, 3);
+  first.index = 1;
+  SurfaceElement second(2, 1, 4);
+  second.index = 2;
+  fold.AddSurfaceElement(first);
+  fold.AddSurfaceElement(second);
+  fold.FindOpenSegments();
+  EXPECT_THAT(output.Text(), HasSubstr(" WARNING: hash table si not fitting for segment: "));
+  EXPECT_THAT(output.Text(), Not(HasSubstr("ERROR")));
 }
 
 }  // namespace

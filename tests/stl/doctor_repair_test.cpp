@@ -72,8 +72,9 @@ TEST_F(STLRepair, FinsAndScrapsAreDestroyedAndTheRestKeepsItsOrder) {
   MarkTopErrorTrigs(*geometry);
   EXPECT_THAT(Marked(), testing::IsSupersetOf({1, 2}));
 
+  const std::size_t loaded = output.Text().size();
   STLDoctorDestroy0Trigs(*geometry);
-  EXPECT_FALSE(Printed("WARNING"));
+  EXPECT_EQ(output.Text().find("WARNING", loaded), std::string::npos);
   EXPECT_THAT(Marked(), IsEmpty());
   ASSERT_EQ(geometry->triangles.Size(), cube.Size());
   for (const int trig : cube.Indices()) {

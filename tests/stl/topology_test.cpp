@@ -61,7 +61,8 @@ TEST_F(Topology, CornersMergeWithinTheToleranceOnly) {
   EXPECT_EQ(Load(Moved(Cube(), 1e-3, {1e6, 1e6, 1e6})).status, STLStatus::Good);
 
   Load(Joined(Cube(), {Facet({0, 0, 0}, {1e-7, 0, 0}, {1, 1, 1})}));
-  EXPECT_TRUE(Printed("STL Triangle degenerated"));
+  EXPECT_TRUE(Printed(" WARNING: STL Triangle degenerated\n"));
+  EXPECT_FALSE(Printed("ERROR"));
   EXPECT_EQ(geometry->status, STLStatus::Good);
 }
 

@@ -40,7 +40,7 @@ bool PassesThroughPoint(const Mesh& mesh, const PointSearchTree& tree, const Ind
         (offset - along * chord).Length() >= tolerance) {
       return false;
     }
-    PrintSystemError("Point on edge !!!");
+    PrintWarning("Point on edge !!!");
     OutputMessage(Join("seg: ", ends.i1, ", ", ends.i2, ", p = ", point, "\n"));
     return true;
   });
