@@ -60,6 +60,8 @@ void TraceFile::Emit(const char* data, std::streamsize size) {
   if (!atLineStart) Write("\n", 1);
   Write(leftOut.data(), static_cast<std::streamsize>(leftOut.size()));
   cut = true;
+  // Nothing follows it until the run ends, which may be long after.
+  file.pubsync();
 }
 
 void TraceFile::Write(const char* data, std::streamsize size) {

@@ -70,9 +70,11 @@ TEST(TraceFile, EndsWithWholeLinesAndANoticeAtItsBoundUntilTheBoundIsLifted) {
   file.SetBound(25);
   std::ostream trace(&file);
   for (int i = 0; i < 100000; ++i) trace << "line " << i << '\n';
-  trace.flush();
   EXPECT_TRUE(file.IsFull());
   EXPECT_TRUE(trace.good());
+  // The notice is in the file at once, even while the run goes on.
+  EXPECT_EQ(FileText(path), "line 0\nline 1\nline 2\n" + std::string(notice));
+  trace.flush();
   EXPECT_EQ(FileText(path), "line 0\nline 1\nline 2\n" + std::string(notice));
 
   file.SetBound(std::nullopt);
