@@ -24,10 +24,11 @@ public:
   /// Nothing happens when it has been removed before.
   void Remove(int number);
 
-  /// Whether `test(number)` holds for one of those that the segment from `a` to `b` may pass
-  /// through. Those that lie wholly on one side of its line, by more than their rounding to single
-  /// precision, are left out, so a long segment across many small rectangles meets only those
-  /// along it and not all within its box.
+  /// Whether `test(number)` holds for one of those that meet the box of the segment from `a` to
+  /// `b`. Groups of them that lie wholly on one side of its line, by more than their rounding to
+  /// single precision, are passed over, so a long segment across many small rectangles meets
+  /// only those along it and not all within its box. `test` must hold only for rectangles that
+  /// the segment passes through.
   template <typename Test>
   bool AnyAlong(const Point2d& a, const Point2d& b, const Test& test) const {
     const Extent own = ExtentOf(a, b);
@@ -78,9 +79,11 @@ private:
                 const Test& test) const {
     for (unsigned met = group.Within(limits); met != 0; met &= met - 1) {
       const int k = std::countr_zero(met);
-      if (line.Misses(group.extents[k])) continue;
       const int member = group.members[k];
-      if (group.level == 0 ? test(member) : AnyBelow(groups[member], limits, line, test)) {
+      if (group.level == 0) {
+        if (test(member)) return true;
+        // A rectangle's own test costs about as much as the line's, which pays only above.
+      } else if (!line.Misses(group.extents[k]) && AnyBelow(groups[member], limits, line, test)) {
         return true;
       }
     }

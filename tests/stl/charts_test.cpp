@@ -218,12 +218,11 @@ TEST(RectangleTree, FindsAlongASegmentAllThatItPassesWhileRectanglesComeAndGo) {
       if (number % 7 == 0) q.x = p.x;
       const Box3d box(Point3d(p.x, p.y, 0), Point3d(q.x, q.y, 0));
       std::vector<int> passed;
-      std::vector<int> near;
+      std::vector<int> inBox;
       for (const int i : boxes.Indices()) {
         if (boxes[i].IsEmpty() || !boxes[i].Intersects(box)) continue;
-        const double clearance = ClearanceFromLine(boxes[i], p, q);
-        if (clearance == 0) passed.push_back(i);
-        if (clearance < 1e-5) near.push_back(i);
+        inBox.push_back(i);
+        if (ClearanceFromLine(boxes[i], p, q) == 0) passed.push_back(i);
       }
       std::vector<int> found;
       EXPECT_FALSE(tree.AnyAlong({p.x, p.y}, {q.x, q.y}, [&](int i) {
@@ -232,7 +231,7 @@ TEST(RectangleTree, FindsAlongASegmentAllThatItPassesWhileRectanglesComeAndGo) {
       }));
       std::ranges::sort(found);
       ASSERT_TRUE(std::ranges::includes(found, passed));
-      ASSERT_TRUE(std::ranges::includes(near, found));
+      ASSERT_TRUE(std::ranges::includes(inBox, found));
 
       ASSERT_EQ(tree.Add({p.x, p.y}, {q.x, q.y}), boxes.Append(box));
       if (number == count / 2) {
@@ -243,6 +242,22 @@ TEST(RectangleTree, FindsAlongASegmentAllThatItPassesWhileRectanglesComeAndGo) {
       boxes[number / 2 + 1] = Box3d::Empty();
     }
   }
+}
+
+TEST(RectangleTree, LooksAtFewOfTheSmallRectanglesInTheBoxOfALongSegment) {
+  // As the rim of an overhanging fan lies in the box of each spoke.
+  constexpr int side = 100;
+  RectangleTree tree;
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) {
+      const Point2d corner(1.0 * i / side, 1.0 * j / side);
+      tree.Add(corner, corner + Vec2d(0.5 / side, 0.5 / side));
+    }
+  }
+  int asked = 0;
+  EXPECT_FALSE(tree.AnyAlong({0, 0.002}, {1, 0.998}, [&](int) { return ++asked < 0; }));
+  EXPECT_GE(asked, side);
+  EXPECT_LT(asked, side * side / 10);
 }
 
 /// A pyramid on its tip. From its flat top rises a low ramp, whose crest overhangs the top.
