@@ -89,14 +89,21 @@ ReadGeometry ReadSurface(Reader reader, const std::string& name) {
   return {nullptr, std::move(surface), nullptr, true};
 }
 
-ReadGeometry ReadAsciiSurface(const Call& /*call*/, const std::string& name) {
-  PrintMessage(1, "Load stl geometry file ", name);
-  return ReadSurface(ReadAscii, name);
-}
-
-ReadGeometry ReadBinarySurface(const Call& /*call*/, const std::string& name) {
-  PrintMessage(1, "Load stl geometry file ", name, " in binary format");
-  return ReadSurface(ReadBinary, name);
+/// The ending names an encoding, but most programs write binary STL as ".stl": the content decides.
+template <StlEncoding named>
+ReadGeometry ReadStlSurface(const Call& /*call*/, const std::string& name) {
+  constexpr bool binaryNamed = named == StlEncoding::Binary;
+  PrintMessage(1, "Load stl geometry file ", name, binaryNamed ? " in binary format" : "");
+  return ReadSurface(
+      [&](std::string_view content, std::string_view fileName) {
+        const StlEncoding found = EncodingOf(content);
+        const bool binary = found == StlEncoding::Binary;
+        if (found != named) {
+          PrintMessage(1, name, " holds ", binary ? "binary" : "ASCII", " STL and is read as such");
+        }
+        return binary ? ReadBinary(content, fileName) : ReadAscii(content, fileName);
+      },
+      name);
 }
 
 ReadGeometry ReadTarpaSurface(const Call& /*call*/, const std::string& name) {
@@ -117,8 +124,12 @@ struct GeometryFormat {
 };
 
 constexpr GeometryFormat geometryFormats[] = {
-    {"geo", ReadGeometryText},   {"klg", ReadSavedModel},   {"stl", ReadAsciiSurface},
-    {"stlb", ReadBinarySurface}, {"trp", ReadTarpaSurface}, {"in2d", ReadPlanarGeometry},
+    {"geo", ReadGeometryText},
+    {"klg", ReadSavedModel},
+    {"stl", ReadStlSurface<StlEncoding::Ascii>},
+    {"stlb", ReadStlSurface<StlEncoding::Binary>},
+    {"trp", ReadTarpaSurface},
+    {"in2d", ReadPlanarGeometry},
 };
 
 Reply LoadGeometry(const Call& call) {
