@@ -238,6 +238,46 @@ Reply Export(const Call& call) {
                  call.Word(1));
 }
 
+/// The formats that `Kl_ExportMesh` takes, as a list, so that a script can check a name before it
+/// has a mesh to write.
+Reply ExportFormats(const Call& /*call*/) { return Reply::Result(ExportFormatNames(" ")); }
+
+Reply CheckFile(const Call& call) {
+  const std::string& name = call.Word(2);
+  const std::string obstacle = WriteObstacle(name);
+  return obstacle.empty() ? Reply{} : Reply::Error("cannot write " + name + ": " + obstacle);
+}
+
+Reply HoldFiles(const Call& /*call*/) {
+  HoldWrittenFiles();
+  return {};
+}
+
+Reply PlaceFiles(const Call& /*call*/) {
+  return PlaceHeldFiles() ? Reply{}
+                          : Reply::Error("Some files could not be written; see the console");
+}
+
+Reply DiscardFiles(const Call& /*call*/) {
+  DiscardHeldFiles();
+  return {};
+}
+
+constexpr Command fileHoldingCommands[] = {
+    {"check", CheckFile, Needs::Nothing, "fileName"},
+    {"hold", HoldFiles},
+    {"place", PlaceFiles},
+    {"discard", DiscardFiles},
+};
+
+/// Lets a run write its files all or none; see `HoldWrittenFiles`.
+Reply HoldFileCommand(const Call& call) {
+  const bool known = std::any_of(std::begin(fileHoldingCommands), std::end(fileHoldingCommands),
+                                 [&](const Command& row) { return call.Word(1) == row.name; });
+  if (!known) return Reply::Error("Kl_HoldFiles takes check, hold, place or discard");
+  return RunSubCommand(call, fileHoldingCommands);
+}
+
 constexpr Command commands[] = {
     {"Kl_New", New, Needs::Idle, "?mesh|geom?"},
     {"Kl_LoadGeometry", LoadGeometry, Needs::Nothing, "fileName"},
@@ -246,6 +286,8 @@ constexpr Command commands[] = {
     {"Kl_LoadMesh", LoadMesh, Needs::Idle, "fileName"},
     {"Kl_SaveMesh", SaveMesh, Needs::Mesh | Needs::Pause, "fileName"},
     {"Kl_ExportMesh", Export, Needs::Mesh | Needs::Pause, "fileName format"},
+    {"Kl_ExportFormats", ExportFormats},
+    {"Kl_HoldFiles", HoldFileCommand, Needs::Nothing, "check|hold|place|discard ?fileName?"},
     {"Kl_ImportMesh", ImportMesh, Needs::Idle, "fileName"},
     {"Kl_Exit", Exit},
 };
