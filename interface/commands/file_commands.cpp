@@ -227,15 +227,27 @@ Reply ImportMesh(const Call& call) {
   return {};
 }
 
+/// A mesh that a job has not finished is written all the same, for it is worth a look, but the
+/// console and the window say what it is.
+Reply WrittenMesh(bool written, const std::string& name) {
+  if (const std::string reason = UnfinishedMeshReason(); written && !reason.empty()) {
+    const std::string note =
+        "the mesh is unfinished: " + reason + "; " + name + " holds it as it is";
+    PrintWarning(note);
+    NoteUnfinishedFile(note);
+  }
+  return Written(written, name);
+}
+
 Reply SaveMesh(const Call& call) {
   const std::shared_ptr<Mesh> mesh = currentMesh.Get();
   const std::string& name = call.Word(1);
-  return Written(mesh->SurvivesSaving() && mesh->Save(name), name);
+  return WrittenMesh(mesh->SurvivesSaving() && mesh->Save(name), name);
 }
 
 Reply Export(const Call& call) {
-  return Written(ExportMesh(*currentMesh.Get(), call.Word(1), call.Word(2), meshingParameters),
-                 call.Word(1));
+  return WrittenMesh(ExportMesh(*currentMesh.Get(), call.Word(1), call.Word(2), meshingParameters),
+                     call.Word(1));
 }
 
 /// The formats that `Kl_ExportMesh` takes, as a list, so that a script can check a name before it

@@ -19,6 +19,7 @@ struct JobState {
   std::mutex mutex;  ///< Keeps the fields below in step with `multithread.running`.
   bool atWork = false;
   std::optional<MeshingOutcome> outcome;
+  std::string unfinishedFileNote;  ///< Only for the window's thread.
 };
 
 JobState jobState;
@@ -96,6 +97,7 @@ void Link(Tcl_Interp* interp, const LinkedInteger& link) {
 
 void RunJob(Job job) {
   JoinWorker();
+  jobState.unfinishedFileNote.clear();
   SetJobState(true, std::nullopt);
   if (!meshingParameters.parthread) {
     Perform(job);
@@ -115,6 +117,22 @@ std::optional<MeshingOutcome> LastJobOutcome() {
 void ForgetJobOutcome() {
   const std::lock_guard lock(jobState.mutex);
   jobState.outcome.reset();
+  jobState.unfinishedFileNote.clear();
+}
+
+std::string UnfinishedMeshReason() {
+  const std::lock_guard lock(jobState.mutex);
+  if (jobState.atWork) return "a job is still working on it";
+  if (jobState.outcome == MeshingOutcome::Stopped) return "meshing was stopped";
+  if (jobState.outcome == MeshingOutcome::Failed) return "meshing failed";
+  return "";
+}
+
+void NoteUnfinishedFile(std::string note) { jobState.unfinishedFileNote = std::move(note); }
+
+std::string UnfinishedFileNote() {
+  if (UnfinishedMeshReason().empty()) jobState.unfinishedFileNote.clear();
+  return jobState.unfinishedFileNote;
 }
 
 void StopJobAndWait() {

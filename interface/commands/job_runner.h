@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "mesh/meshing_job.h"
 
@@ -25,6 +26,15 @@ void RunJob(Job job);
 /// How the last job ended; nothing while it runs, and when its mesh has since been replaced.
 std::optional<MeshingOutcome> LastJobOutcome();
 void ForgetJobOutcome();
+
+/// Why the current mesh is not what its job set out to make ("a job is still working on it",
+/// "meshing was stopped", "meshing failed"); empty when nothing speaks against it.
+std::string UnfinishedMeshReason();
+
+/// A note for the status bar that a file was written from an unfinished mesh. It lasts until the
+/// mesh is finished or replaced, or the next job starts.
+void NoteUnfinishedFile(std::string note);
+std::string UnfinishedFileNote();
 
 /// Asks a running job to stop, and waits until it has.
 void StopJobAndWait();

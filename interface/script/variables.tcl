@@ -87,7 +87,7 @@ set_variables visoptions. {
 
 # Written by Kl_ReadStatus.
 set_variables status_ {
-  np 0  ne 0  nse 0  working " "  task " "  percent 0  filename 0  outcome none
+  np 0  ne 0  nse 0  working " "  task " "  percent 0  filename 0  outcome none  unfinished {}
   tetqualclasses "10 20 30 40 10 20 30 40 10 20 30 40 10 20 30 40 10 20 30 40"
 }
 
