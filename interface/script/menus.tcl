@@ -54,7 +54,6 @@ proc build_export_type_menu {menu} {
       $menu add radiobutton -label $text -variable exportfiletype -value $format
     }
   }
-  $menu invoke "Neutral Format"
 }
 
 # The examples in the program's directory, or else those that an installation put beside the

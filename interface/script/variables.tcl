@@ -10,7 +10,7 @@ proc set_variables {prefix namesAndValues} {
 
 set_variables {} {
   userlevel 2  progname KELMOR  kldir .
-  drawmode rotate  selectvisual geometry  exportfiletype PERMAS  level 0
+  drawmode rotate  selectvisual geometry  exportfiletype neutral  level 0
   viewqualityplot 0  showsensitivehelp 0  showhelpline 0  oldmousex 0  oldmousey 0
   optlist {
     options.localh options.delaunay options.checkoverlap options.startinsurface options.blockfill
