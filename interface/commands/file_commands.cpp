@@ -231,10 +231,8 @@ Reply ImportMesh(const Call& call) {
 /// console and the window say what it is.
 Reply WrittenMesh(bool written, const std::string& name) {
   if (const std::string reason = UnfinishedMeshReason(); written && !reason.empty()) {
-    const std::string note =
-        "the mesh is unfinished: " + reason + "; " + name + " holds it as it is";
-    PrintWarning(note);
-    NoteUnfinishedFile(note);
+    PrintWarning(unfinishedText, reason, "; ", name, " holds it as it is");
+    NoteUnfinishedFile();
   }
   return Written(written, name);
 }

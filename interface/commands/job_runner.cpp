@@ -19,7 +19,7 @@ struct JobState {
   std::mutex mutex;  ///< Keeps the fields below in step with `multithread.running`.
   bool atWork = false;
   std::optional<MeshingOutcome> outcome;
-  std::string unfinishedFileNote;  ///< Only for the window's thread.
+  bool unfinishedFileWritten = false;  ///< Only for the window's thread.
 };
 
 JobState jobState;
@@ -97,7 +97,7 @@ void Link(Tcl_Interp* interp, const LinkedInteger& link) {
 
 void RunJob(Job job) {
   JoinWorker();
-  jobState.unfinishedFileNote.clear();
+  jobState.unfinishedFileWritten = false;
   SetJobState(true, std::nullopt);
   if (!meshingParameters.parthread) {
     Perform(job);
@@ -117,7 +117,7 @@ std::optional<MeshingOutcome> LastJobOutcome() {
 void ForgetJobOutcome() {
   const std::lock_guard lock(jobState.mutex);
   jobState.outcome.reset();
-  jobState.unfinishedFileNote.clear();
+  jobState.unfinishedFileWritten = false;
 }
 
 std::string UnfinishedMeshReason() {
@@ -128,11 +128,12 @@ std::string UnfinishedMeshReason() {
   return "";
 }
 
-void NoteUnfinishedFile(std::string note) { jobState.unfinishedFileNote = std::move(note); }
+void NoteUnfinishedFile() { jobState.unfinishedFileWritten = true; }
 
 std::string UnfinishedFileNote() {
-  if (UnfinishedMeshReason().empty()) jobState.unfinishedFileNote.clear();
-  return jobState.unfinishedFileNote;
+  const std::string reason = UnfinishedMeshReason();
+  if (reason.empty()) jobState.unfinishedFileWritten = false;
+  return jobState.unfinishedFileWritten ? std::string(unfinishedText) + reason : "";
 }
 
 void StopJobAndWait() {

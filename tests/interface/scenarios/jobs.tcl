@@ -26,8 +26,8 @@ expect_equal [list $selectvisual [wm title .]] {mesh {KELMOR - cube.geo}}
 
 # An unfinished mesh is worth a look, and is written, but is never passed off as finished.
 proc expect_unfinished {file reason} {
-  set note "the mesh is unfinished: $reason; $file holds it as it is"
-  expect {[string match "* WARNING: $note\n*" [console_text]]}
+  set note "the mesh is unfinished: $reason"
+  expect {[string match "* WARNING: $note; $file holds it as it is\n*" [console_text]]}
   Kl_ReadStatus
   expect_equal $::status_unfinished $note
   wait_until {[winfo ismapped .statbar.unfinished]}
