@@ -40,8 +40,9 @@ proc apply_command_line_fineness {} {
   }
   set fineness [command_line_parameter gran]
   if {![is_number $fineness] || $fineness < 1 || $fineness > 5 || $fineness != round($fineness)} {
-    if {[is_number $fineness]} {
-      set fineness [format %g $fineness]
+    # The number as given, without the zeros of six decimals: 2.5, not 2.500000.
+    if {[regexp {^[-+]?\d*\.\d*$} $fineness]} {
+      set fineness [string trimright [string trimright $fineness 0] .]
     }
     error "-gran=$fineness is no fineness: it must be a whole number from 1 to 5"
   }

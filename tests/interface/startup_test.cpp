@@ -123,7 +123,8 @@ TEST_F(Startup, KeepsANumberAsTheFileNameItIs) {
 
 TEST_F(Startup, RefusesAFinenessOutsideOneToFive) {
   directory.Write("cube.geo", "algebraic3d solid cube = orthobrick(0,0,0; 1,1,1); tlo cube;\n");
-  for (const char* fineness : {"-gran=0", "-gran=7", "-gran=2.5", "-gran=fine"}) {
+  for (const char* fineness :
+       {"-gran=0", "-gran=7", "-gran=2.5", "-gran=fine", "-gran=4.9999999999", "-gran=1.0000001"}) {
     const ProgramRun batch = Run({"cube.geo", "-silentmode", fineness});
     EXPECT_EQ(batch.code, 1) << fineness << ": " << batch;
     EXPECT_THAT(batch.console, HasSubstr(std::string("ERROR: ") + fineness + " is no fineness"));
