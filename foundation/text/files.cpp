@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -38,17 +39,19 @@ fs::path Destination(const std::string& fileName) {
 /// name would get (those of the file it replaces, when there is one), and returns its name; empty,
 /// with errno set, when the folder takes no new file.
 fs::path CreateSibling(const fs::path& destination) {
-  static int created = 0;
+  // A name left by a run that was killed, with the same process number, is passed over.
+  constexpr int attempts = 100;
+  static std::atomic<int> created = 0;
   struct stat replaced {};
   const bool replaces = ::stat(destination.c_str(), &replaced) == 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     fs::path sibling = destination;
     sibling.replace_filename("." + destination.filename().string() + ".kelmor-" +
                              std::to_string(::getpid()) + "-" + std::to_string(++created));
     const int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return {};
-    if (replaces) static_cast<void>(::fchmod(fd, replaced.st_mode & 07777));
+    if (replaces) static_cast<void>(::fchmod(fd, replaced.st_mode & 0777));
     ::close(fd);
     return sibling;
   }
