@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
@@ -131,10 +132,18 @@ void Refinement::MakeSecondOrder(Mesh& mesh) const {
 
 bool Refinement::MakeValidSecondOrder(Mesh& mesh) const {
   using enum ElementType;
+  // Kl_Split2Tets splits prisms, pyramids and quadrilaterals, but no hexahedron.
+  const bool splittable =
+      std::none_of(mesh.volumeElements.begin(), mesh.volumeElements.end(),
+                   [](const Element& e) { return !e.IsDeleted() && e.type == Hexahedron; });
+  const std::string_view remedy =
+      splittable ? ". Splitting prisms, pyramids and quadrilaterals into tetrahedra and triangles "
+                   "first (Kl_Split2Tets) gives a conforming mesh"
+                 : ". Kelmor cannot split hexahedra into tetrahedra, so such a mesh stays linear";
   if (!CanHandle("second order", mesh, {Triangle, Triangle6, Tet, Tet10},
-                 ": their edges would get no middle nodes, and the mesh would not conform. "
-                 "Splitting prisms, pyramids and quadrilaterals into tetrahedra and triangles "
-                 "first (Kl_Split2Tets) gives a conforming mesh")) {
+                 std::string(": their edges would get no middle nodes, and the mesh would not "
+                             "conform") +
+                     std::string(remedy))) {
     return false;
   }
   MakeSecondOrder(mesh);

@@ -7,6 +7,7 @@
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/trace_file.h"
+#include "foundation/text/files.h"
 #include "interface/commands/draw_area_callbacks.h"
 #include "interface/commands/job_runner.h"
 #include "interface/platform/leak_check.h"
@@ -21,6 +22,8 @@ std::ostream debugStream(&debugFile);
 /// A script may call `exit` at any time, and the worker must not outlive the objects it works on.
 void BeforeExit(ClientData /*data*/) {
   StopJobAndWait();
+  // A run that ends before it has placed its files leaves none of them.
+  DiscardHeldFiles();
   debugStream.flush();
   CheckForLeaks();
 }

@@ -182,39 +182,64 @@ Reply AddTopLevel(const Call& call) {
   return {};
 }
 
+Reply NoSuchTopLevel(const Call& call) {
+  return Reply::Error("\"" + call.Word(2) + "\" is not a top-level object");
+}
+
 Reply RemoveTopLevel(const Call& call) {
   const Solid* solid = currentCsgModel->GetSolid(call.Word(2));
   if (solid == nullptr) return NoSuchSolid(call.Word(2));
-  currentCsgModel->RemoveTopLevelEntry(*solid, currentCsgModel->GetSurface(call.Word(3)));
+  const Surface* surface = currentCsgModel->GetSurface(call.Word(3));
+  if (currentCsgModel->GetTopLevelEntry(*solid, surface) == nullptr) return NoSuchTopLevel(call);
+  currentCsgModel->RemoveTopLevelEntry(*solid, surface);
   return {};
 }
 
 /// Word 4 names the Tcl array of the properties.
-template <void (*Transfer)(const Call&, const std::string& array, TopLevelEntry&)>
+template <Reply (*Transfer)(const Call&, const std::string& array, TopLevelEntry&)>
 Reply WithTopLevelEntry(const Call& call) {
   const Solid* solid = currentCsgModel->GetSolid(call.Word(2));
   if (solid == nullptr) return NoSuchSolid(call.Word(2));
   TopLevelEntry* entry =
       currentCsgModel->GetTopLevelEntry(*solid, currentCsgModel->GetSurface(call.Word(3)));
-  if (entry == nullptr) return Reply::Error("\"" + call.Word(2) + "\" is not a top-level object");
-  Transfer(call, call.Word(4), *entry);
+  if (entry == nullptr) return NoSuchTopLevel(call);
+  return Transfer(call, call.Word(4), *entry);
+}
+
+/// Refuses a colour that is no share of 0 to 1 and a switch that is neither 0 nor 1, and then
+/// changes nothing.
+Reply SetProperties(const Call& call, const std::string& array, TopLevelEntry& entry) {
+  TopLevelEntry changed = entry;
+  const auto text = [&](const std::string& name) {
+    return call.CallerText(array + "(" + name + ")");
+  };
+  for (const auto& [name, share] : {std::pair<std::string, double*>{"red", &changed.red},
+                                    {"green", &changed.green},
+                                    {"blue", &changed.blue}}) {
+    const std::optional<double> value = ParseReal(text(name));
+    if (!value || *value < 0 || *value > 1) {
+      return Reply::Error(name + " must be a number from 0 to 1, not \"" + text(name) + "\"");
+    }
+    *share = *value;
+  }
+  for (const auto& [name, on] : {std::pair<std::string, bool*>{"visible", &changed.visible},
+                                 {"transp", &changed.transparent}}) {
+    if (text(name) != "0" && text(name) != "1") {
+      return Reply::Error(name + " must be 0 or 1, not \"" + text(name) + "\"");
+    }
+    *on = text(name) == "1";
+  }
+  entry = changed;
   return {};
 }
 
-void SetProperties(const Call& call, const std::string& array, TopLevelEntry& entry) {
-  entry.red = LeadingReal(call.CallerText(array + "(red)")).value;
-  entry.green = LeadingReal(call.CallerText(array + "(green)")).value;
-  entry.blue = LeadingReal(call.CallerText(array + "(blue)")).value;
-  entry.visible = LeadingInt(call.CallerText(array + "(visible)")).value != 0;
-  entry.transparent = LeadingInt(call.CallerText(array + "(transp)")).value != 0;
-}
-
-void GetProperties(const Call& call, const std::string& array, TopLevelEntry& entry) {
+Reply GetProperties(const Call& call, const std::string& array, TopLevelEntry& entry) {
   call.SetCallerVariable(array + "(red)", FormatFixed(entry.red));
   call.SetCallerVariable(array + "(green)", FormatFixed(entry.green));
   call.SetCallerVariable(array + "(blue)", FormatFixed(entry.blue));
   call.SetCallerVariable(array + "(visible)", entry.visible ? "1" : "0");
   call.SetCallerVariable(array + "(transp)", entry.transparent ? "1" : "0");
+  return {};
 }
 
 Reply TopLevel(const Call& call) {

@@ -89,14 +89,21 @@ ReadGeometry ReadSurface(Reader reader, const std::string& name) {
   return {nullptr, std::move(surface), nullptr, true};
 }
 
-ReadGeometry ReadAsciiSurface(const Call& /*call*/, const std::string& name) {
-  PrintMessage(1, "Load stl geometry file ", name);
-  return ReadSurface(ReadAscii, name);
-}
-
-ReadGeometry ReadBinarySurface(const Call& /*call*/, const std::string& name) {
-  PrintMessage(1, "Load stl geometry file ", name, " in binary format");
-  return ReadSurface(ReadBinary, name);
+/// The ending names an encoding, but most programs write binary STL as ".stl": the content decides.
+template <StlEncoding named>
+ReadGeometry ReadStlSurface(const Call& /*call*/, const std::string& name) {
+  constexpr bool binaryNamed = named == StlEncoding::Binary;
+  PrintMessage(1, "Load stl geometry file ", name, binaryNamed ? " in binary format" : "");
+  return ReadSurface(
+      [&](std::string_view content, std::string_view fileName) {
+        const StlEncoding found = EncodingOf(content);
+        const bool binary = found == StlEncoding::Binary;
+        if (found != named) {
+          PrintMessage(1, name, " holds ", binary ? "binary" : "ASCII", " STL and is read as such");
+        }
+        return binary ? ReadBinary(content, fileName) : ReadAscii(content, fileName);
+      },
+      name);
 }
 
 ReadGeometry ReadTarpaSurface(const Call& /*call*/, const std::string& name) {
@@ -117,8 +124,12 @@ struct GeometryFormat {
 };
 
 constexpr GeometryFormat geometryFormats[] = {
-    {"geo", ReadGeometryText},   {"klg", ReadSavedModel},   {"stl", ReadAsciiSurface},
-    {"stlb", ReadBinarySurface}, {"trp", ReadTarpaSurface}, {"in2d", ReadPlanarGeometry},
+    {"geo", ReadGeometryText},
+    {"klg", ReadSavedModel},
+    {"stl", ReadStlSurface<StlEncoding::Ascii>},
+    {"stlb", ReadStlSurface<StlEncoding::Binary>},
+    {"trp", ReadTarpaSurface},
+    {"in2d", ReadPlanarGeometry},
 };
 
 Reply LoadGeometry(const Call& call) {
@@ -216,15 +227,65 @@ Reply ImportMesh(const Call& call) {
   return {};
 }
 
+/// A mesh that a job has not finished is written all the same, for it is worth a look, but the
+/// console and the window say what it is.
+Reply WrittenMesh(bool written, const std::string& name) {
+  if (const std::string reason = UnfinishedMeshReason(); written && !reason.empty()) {
+    PrintWarning(unfinishedText, reason, "; ", name, " holds it as it is");
+    NoteUnfinishedFile();
+  }
+  return Written(written, name);
+}
+
 Reply SaveMesh(const Call& call) {
   const std::shared_ptr<Mesh> mesh = currentMesh.Get();
   const std::string& name = call.Word(1);
-  return Written(mesh->SurvivesSaving() && mesh->Save(name), name);
+  return WrittenMesh(mesh->SurvivesSaving() && mesh->Save(name), name);
 }
 
 Reply Export(const Call& call) {
-  return Written(ExportMesh(*currentMesh.Get(), call.Word(1), call.Word(2), meshingParameters),
-                 call.Word(1));
+  return WrittenMesh(ExportMesh(*currentMesh.Get(), call.Word(1), call.Word(2), meshingParameters),
+                     call.Word(1));
+}
+
+/// The formats that `Kl_ExportMesh` takes, as a list, so that a script can check a name before it
+/// has a mesh to write.
+Reply ExportFormats(const Call& /*call*/) { return Reply::Result(ExportFormatNames(" ")); }
+
+Reply CheckFile(const Call& call) {
+  const std::string& name = call.Word(2);
+  const std::string obstacle = WriteObstacle(name);
+  return obstacle.empty() ? Reply{} : Reply::Error("cannot write " + name + ": " + obstacle);
+}
+
+Reply HoldFiles(const Call& /*call*/) {
+  HoldWrittenFiles();
+  return {};
+}
+
+Reply PlaceFiles(const Call& /*call*/) {
+  return PlaceHeldFiles() ? Reply{}
+                          : Reply::Error("Some files could not be written; see the console");
+}
+
+Reply DiscardFiles(const Call& /*call*/) {
+  DiscardHeldFiles();
+  return {};
+}
+
+constexpr Command fileHoldingCommands[] = {
+    {"check", CheckFile, Needs::Nothing, "fileName"},
+    {"hold", HoldFiles},
+    {"place", PlaceFiles},
+    {"discard", DiscardFiles},
+};
+
+/// Lets a run write its files all or none; see `HoldWrittenFiles`.
+Reply HoldFileCommand(const Call& call) {
+  const bool known = std::any_of(std::begin(fileHoldingCommands), std::end(fileHoldingCommands),
+                                 [&](const Command& row) { return call.Word(1) == row.name; });
+  if (!known) return Reply::Error("Kl_HoldFiles takes check, hold, place or discard");
+  return RunSubCommand(call, fileHoldingCommands);
 }
 
 constexpr Command commands[] = {
@@ -235,6 +296,8 @@ constexpr Command commands[] = {
     {"Kl_LoadMesh", LoadMesh, Needs::Idle, "fileName"},
     {"Kl_SaveMesh", SaveMesh, Needs::Mesh | Needs::Pause, "fileName"},
     {"Kl_ExportMesh", Export, Needs::Mesh | Needs::Pause, "fileName format"},
+    {"Kl_ExportFormats", ExportFormats},
+    {"Kl_HoldFiles", HoldFileCommand, Needs::Nothing, "check|hold|place|discard ?fileName?"},
     {"Kl_ImportMesh", ImportMesh, Needs::Idle, "fileName"},
     {"Kl_Exit", Exit},
 };

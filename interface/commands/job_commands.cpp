@@ -36,6 +36,8 @@ struct MeshingRequest {
   std::string optimizeSteps;
 };
 
+constexpr std::string_view stepNames = "ag, me, ms, os, mv and ov";
+
 /// A wrong name is reported and stands for step 0, which comes before all others.
 MeshingStep ParseMeshingStep(const std::string& name) {
   constexpr std::array<std::string_view, 6> names = {"ag", "me", "ms", "os", "mv", "ov"};
@@ -121,11 +123,15 @@ Reply GenerateMesh(const Call& call) {
   // A step that is no step would make a job that does nothing, or all, and call it done.
   for (int word = 1; word <= std::min(call.WordCount(), 2); ++word) {
     if (ParseMeshingStep(call.Word(word)) == MeshingStep{}) {
-      return Reply::Error("\"" + call.Word(word) +
-                          "\" is no meshing step: the steps are ag, me, ms, os, mv and ov");
+      return Reply::Error("\"" + call.Word(word) + "\" is no meshing step: the steps are " +
+                          std::string(stepNames));
     }
   }
   const MeshingRequest request = ParseRequest(call);
+  if (request.first > request.last) {
+    return Reply::Error("The steps are given backwards: " + call.Word(1) + " comes after " +
+                        call.Word(2) + "; the steps in order are " + std::string(stepNames));
+  }
   const bool continuesMesh =
       request.first > MeshingStep::AnalyseGeometry && LoadedGeometryKind() != GeometryKind::Planar;
   if (continuesMesh && !currentMesh.Get()) return Reply::Error(needsMeshText);
@@ -186,6 +192,7 @@ Reply ReadStatus(const Call& call) {
   call.SetGlobal("status_task", multithread.task.Get());
   call.SetGlobal("status_percent", FormatFixed(multithread.percent));
   call.SetGlobal("status_outcome", OutcomeName(LastJobOutcome()));
+  call.SetGlobal("status_unfinished", UnfinishedFileNote());
   return {};
 }
 

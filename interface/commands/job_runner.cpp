@@ -19,6 +19,7 @@ struct JobState {
   std::mutex mutex;  ///< Keeps the fields below in step with `multithread.running`.
   bool atWork = false;
   std::optional<MeshingOutcome> outcome;
+  bool unfinishedFileWritten = false;  ///< Only for the window's thread.
 };
 
 JobState jobState;
@@ -96,6 +97,7 @@ void Link(Tcl_Interp* interp, const LinkedInteger& link) {
 
 void RunJob(Job job) {
   JoinWorker();
+  jobState.unfinishedFileWritten = false;
   SetJobState(true, std::nullopt);
   if (!meshingParameters.parthread) {
     Perform(job);
@@ -115,6 +117,23 @@ std::optional<MeshingOutcome> LastJobOutcome() {
 void ForgetJobOutcome() {
   const std::lock_guard lock(jobState.mutex);
   jobState.outcome.reset();
+  jobState.unfinishedFileWritten = false;
+}
+
+std::string UnfinishedMeshReason() {
+  const std::lock_guard lock(jobState.mutex);
+  if (jobState.atWork) return "a job is still working on it";
+  if (jobState.outcome == MeshingOutcome::Stopped) return "meshing was stopped";
+  if (jobState.outcome == MeshingOutcome::Failed) return "meshing failed";
+  return "";
+}
+
+void NoteUnfinishedFile() { jobState.unfinishedFileWritten = true; }
+
+std::string UnfinishedFileNote() {
+  const std::string reason = UnfinishedMeshReason();
+  if (reason.empty()) jobState.unfinishedFileWritten = false;
+  return jobState.unfinishedFileWritten ? std::string(unfinishedText) + reason : "";
 }
 
 void StopJobAndWait() {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "mesh/meshing_job.h"
 
@@ -25,6 +27,18 @@ void RunJob(Job job);
 /// How the last job ended; nothing while it runs, and when its mesh has since been replaced.
 std::optional<MeshingOutcome> LastJobOutcome();
 void ForgetJobOutcome();
+
+constexpr std::string_view unfinishedText = "the mesh is unfinished: ";
+
+/// Why the current mesh is not what its job set out to make ("a job is still working on it",
+/// "meshing was stopped", "meshing failed"); empty when nothing speaks against it.
+std::string UnfinishedMeshReason();
+
+/// Marks that a file was written from an unfinished mesh. From then until the mesh is finished or
+/// replaced, or the next job starts, the status bar says so: the note is "the mesh is unfinished: "
+/// and the reason; it is empty at any other time.
+void NoteUnfinishedFile();
+std::string UnfinishedFileNote();
 
 /// Asks a running job to stop, and waits until it has.
 void StopJobAndWait();

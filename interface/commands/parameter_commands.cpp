@@ -47,7 +47,12 @@ Reply GetCommandLineParameter(const Call& call) {
   const std::string& name = call.Word(1);
   const Flags& flags = commandLineFlags;
   if (flags.StringFlagDefined(name)) return Reply::Result(flags.GetStringFlag(name, ""));
-  if (flags.NumFlagDefined(name)) return Reply::Result(FormatFixed(flags.GetNumFlag(name, 0)));
+  if (flags.NumFlagDefined(name)) {
+    // Six decimals, unless they would round the number: 4.9999999999 is no 5.
+    const double number = flags.GetNumFlag(name, 0);
+    const std::string fixed = FormatFixed(number);
+    return Reply::Result(ParseReal(fixed) == number ? fixed : FormatExact(number));
+  }
   return Reply::Result(flags.GetDefineFlag(name) ? "defined" : "undefined");
 }
 

@@ -28,6 +28,7 @@ proc build_status_bar {} {
   }
   pack [label .statbar.task -textvariable status_task] -side right -ipady 4
   label .statbar.failure -text "Meshing failed, see the console" -foreground #b00000
+  label .statbar.unfinished -textvariable status_unfinished -foreground #a05000
   tixMeter .statbar.per -fillcolor blue -value 0 -text 0%
   # The meter ignores its option -foreground, and black cannot be read on blue.
   set canvas [.statbar.per subwidget canvas]
@@ -55,6 +56,7 @@ proc timer2 {} {
       -text [format %.1f%% [expr {0.1 * int(10 * $::status_percent)}]]
   show_in_status_bar .statbar.per $::multithread_running
   show_in_status_bar .statbar.failure [expr {$::status_outcome eq "failed"}]
+  show_in_status_bar .statbar.unfinished [expr {$::status_unfinished ne ""}]
   if {[winfo exists .qualityview_dlg]} {
     update_quality_plot
   }

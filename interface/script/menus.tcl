@@ -54,15 +54,24 @@ proc build_export_type_menu {menu} {
       $menu add radiobutton -label $text -variable exportfiletype -value $format
     }
   }
-  $menu invoke "Neutral Format"
+}
+
+# The file that a name finally stands for, through any symbolic links, even relative ones.
+proc link_target {name} {
+  for {set depth 0} {$depth < 40 && ![catch {file readlink $name} target]} {incr depth} {
+    set name [file join [file dirname $name] $target]
+  }
+  file normalize $name
 }
 
 # The examples in the program's directory, or else those that an installation put beside the
-# program: prefix/share/kelmor/examples for prefix/bin/kelmor.
+# program: prefix/share/kelmor/examples for prefix/bin/kelmor, also when it is started through a
+# link elsewhere, such as /usr/local/bin/kelmor.
 proc examples_folder {{program ""}} {
   if {$program eq ""} {
     set program [info nameofexecutable]
   }
+  set program [link_target $program]
   set own [file join $::kldir examples]
   set installed [file join [file dirname [file dirname $program]] share kelmor examples]
   if {![file isdirectory $own] && [file isdirectory $installed]} {

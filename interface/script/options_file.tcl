@@ -59,10 +59,16 @@ proc saveoptions {} {
   }
 }
 
-# Raises an error for a value that the variable's menu or number field could not show.
+# Raises an error for a value that the variable's menu or number field could not show, or that
+# the command that reads the variable would refuse.
 proc check_option {name value} {
   set choices [menu_choices $name]
-  if {[llength $choices] > 0} {
+  if {$name eq "exportfiletype"} {
+    set formats [Kl_ExportFormats]
+    if {$value ni $formats} {
+      error "exportfiletype must be one of: [join $formats {, }]"
+    }
+  } elseif {[llength $choices] > 0} {
     if {![dict exists $choices $value]} {
       error "$name must be one of: [join [dict keys $choices] {, }]"
     }
@@ -72,10 +78,15 @@ proc check_option {name value} {
   }
 }
 
-# A variable of the script, or one of those that the script looks for only once something has set
-# them. A misspelt name would otherwise become a variable that nothing reads.
+# An option of the window: a variable of one of the groups with a dot in their names, one of the
+# few choices without, or one of those that the script looks for only once something has set them.
+# Everything else the program keeps for itself, such as the state of a job or what Kl_ReadStatus
+# publishes, and a file that set it would start the window in a state that nothing is in.
 proc is_option_name {name} {
-  expr {[info exists ::$name] || $name eq "quell" || [string match quelloptions.* $name]}
+  expr {([string first . $name] > 0 && [info exists ::$name])
+        || $name in {userlevel drawmode selectvisual exportfiletype viewqualityplot
+                     showsensitivehelp showhelpline quell}
+        || [string match quelloptions.* $name]}
 }
 
 # A line whose first mark is "#" is a comment, as in a script. Returns a note for a line that is
@@ -87,6 +98,9 @@ proc read_option_line {line} {
   lassign $line name value
   if {$name ne ""} {
     set name [string trimleft $name :]
+    if {![is_option_name $name] && [info exists ::$name]} {
+      error "$name is kept by the program itself, and no options file sets it"
+    }
     if {![is_option_name $name]} {
       error "there is no option \"$name\""
     }

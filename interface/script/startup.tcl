@@ -40,8 +40,9 @@ proc apply_command_line_fineness {} {
   }
   set fineness [command_line_parameter gran]
   if {![is_number $fineness] || $fineness < 1 || $fineness > 5 || $fineness != round($fineness)} {
-    if {[is_number $fineness]} {
-      set fineness [format %g $fineness]
+    # The number as given, without the zeros of six decimals: 2.5, not 2.500000.
+    if {[regexp {^[-+]?\d*\.\d*$} $fineness]} {
+      set fineness [string trimright [string trimright $fineness 0] .]
     }
     error "-gran=$fineness is no fineness: it must be a whole number from 1 to 5"
   }
@@ -49,43 +50,61 @@ proc apply_command_line_fineness {} {
   setgranularity ${::meshoptions.fineness}
 }
 
-# Writes one of the files of a batch run, and adds its name to the list that the variable named
-# by `written` holds, so that a later failure can take it back. A file written again under the same
-# name holds only the later format, and is listed once, with that format.
-proc write_batch_file {written name kind command args} {
-  upvar 1 $written files
-  {*}$command $name {*}$args
-  set files [lsearch -all -inline -not -exact -index 0 $files $name]
-  lappend files [list $name $kind]
+# The files of a batch run, as triples of name, format and the command that writes the file. Raises an
+# error for a format or a file that cannot be written, so that such a run costs no wait.
+proc batch_files {} {
+  set format [command_line_parameter meshfiletype neutral]
+  set formats [Kl_ExportFormats]
+  if {$format ni $formats} {
+    error "-meshfiletype=$format is no export format: the formats are [join $formats {, }]"
+  }
+  set meshFile [command_line_parameter meshfilename out.mesh]
+  set files [list [list $meshFile $format [list Kl_ExportMesh $meshFile $format]]]
+  set volFile [command_line_parameter volfilename]
+  if {$volFile ne ""} {
+    lappend files [list $volFile native [list Kl_SaveMesh $volFile]]
+  }
+  foreach file $files {
+    Kl_HoldFiles check [lindex $file 0]
+  }
+  return $files
 }
 
-# Loads, meshes and writes. The first failure ends the run with code 1 and removes the files that
-# the run has written so far, for a failed run must leave no mesh behind.
-proc run_batch {} {
+# The files written, each named once, with the format it holds: a file written twice, under any
+# of its names, holds only the later format.
+proc written_files {files} {
   set written {}
+  foreach file $files {
+    lassign $file name kind
+    dict unset written [file normalize $name]
+    dict set written [file normalize $name] [list $name $kind]
+  }
+  dict values $written
+}
+
+# Loads, meshes and writes. The files are written under names of their own and take their names
+# only once all are written, so the first failure ends the run with code 1 and leaves every file as
+# it was.
+proc run_batch {} {
   try {
     if {[geometry_file_to_load] ne ""} {
       Kl_LoadGeometry [geometry_file_to_load]
     }
     apply_command_line_fineness
-    # Read before meshing, so that a parameter without its value costs no wait.
-    set format [command_line_parameter meshfiletype neutral]
-    set meshFile [command_line_parameter meshfilename out.mesh]
-    set volFile [command_line_parameter volfilename]
+    set files [batch_files]
     set ::options.parthread 0
     generate_mesh
-    write_batch_file written $meshFile $format Kl_ExportMesh $format
-    if {$volFile ne ""} {
-      write_batch_file written $volFile native Kl_SaveMesh
+    Kl_HoldFiles hold
+    foreach file $files {
+      {*}[lindex $file 2]
     }
+    Kl_HoldFiles place
   } on error reason {
-    foreach file $written {
-      file delete -- [lindex $file 0]
-    }
+    Kl_HoldFiles discard
     puts "ERROR: $reason"
     exit 1
   }
-  foreach file $written {
+  foreach file [written_files $files] {
     lassign $file name kind
     puts "Wrote $name ($kind)"
   }

@@ -10,7 +10,7 @@ proc set_variables {prefix namesAndValues} {
 
 set_variables {} {
   userlevel 2  progname KELMOR  kldir .
-  drawmode rotate  selectvisual geometry  exportfiletype PERMAS  level 0
+  drawmode rotate  selectvisual geometry  exportfiletype neutral  level 0
   viewqualityplot 0  showsensitivehelp 0  showhelpline 0  oldmousex 0  oldmousey 0
   optlist {
     options.localh options.delaunay options.checkoverlap options.startinsurface options.blockfill
@@ -87,7 +87,7 @@ set_variables visoptions. {
 
 # Written by Kl_ReadStatus.
 set_variables status_ {
-  np 0  ne 0  nse 0  working " "  task " "  percent 0  filename 0  outcome none
+  np 0  ne 0  nse 0  working " "  task " "  percent 0  filename 0  outcome none  unfinished {}
   tetqualclasses "10 20 30 40 10 20 30 40 10 20 30 40 10 20 30 40 10 20 30 40"
 }
 

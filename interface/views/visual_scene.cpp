@@ -161,12 +161,24 @@ void VisualScene::DrawColorScale(const ValueRange& range, ScaleLabels labels) co
   constexpr double topY = 0.8;
   constexpr int intervals = 4;  // Those of the ramp, so the colour is linear within each.
   constexpr int labelDecimals = 4;
-  const auto labelAt = [&](int i) {
+  const auto valueAt = [&](int i) {
     const double share = static_cast<double>(i) / intervals;
-    const double value = labels == ScaleLabels::Linear
-                             ? std::lerp(range.min, range.max, share)
-                             : range.min * std::pow(range.max / range.min, share);
-    return FormatFixed(value, labelDecimals);
+    return labels == ScaleLabels::Linear ? std::lerp(range.min, range.max, share)
+                                         : range.min * std::pow(range.max / range.min, share);
+  };
+  // Values too small or too close for four decimals to tell apart are labelled in significant
+  // digits.
+  constexpr double smallestFixed = 0.01;
+  const double largest = std::max(std::abs(range.min), std::abs(range.max));
+  bool fixed = largest == 0 || largest >= smallestFixed;
+  for (int i = 1; i <= intervals; ++i) {
+    fixed = fixed &&
+            (FormatFixed(valueAt(i - 1), labelDecimals) != FormatFixed(valueAt(i), labelDecimals) ||
+             valueAt(i - 1) == valueAt(i));
+  }
+  const auto labelAt = [&](int i) {
+    return fixed ? FormatFixed(valueAt(i), labelDecimals)
+                 : FormatGeneral(valueAt(i), labelDecimals);
   };
 
   const SavedState state;

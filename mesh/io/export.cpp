@@ -105,7 +105,7 @@ bool ExportMesh(const Mesh& mesh, const std::string& fileName, std::string_view 
   const Format* const chosen = std::find_if(std::begin(formats), std::end(formats),
                                             [&](const Format& f) { return f.name == format; });
   if (chosen == std::end(formats)) {
-    PrintError("unknown export format '", format, "'");
+    PrintError("unknown export format '", format, "': the formats are ", ExportFormatNames(", "));
     return false;
   }
   if (const std::string_view lack = Lack(mesh, *chosen); !lack.empty()) {
@@ -120,6 +120,15 @@ bool ExportMesh(const Mesh& mesh, const std::string& fileName, std::string_view 
                           {.mirrorVolume = !byOptions || parameters.inverttets,
                            .mirrorSurface = byOptions && parameters.inverttrigs});
   return WriteFile(fileName, [&](std::ostream& out) { chosen->write(model, out); });
+}
+
+std::string ExportFormatNames(std::string_view separator) {
+  std::string names;
+  for (const Format& format : formats) {
+    if (!names.empty()) names += separator;
+    names += format.name;
+  }
+  return names;
 }
 
 }  // namespace kelmor

@@ -17,4 +17,7 @@ namespace kelmor {
 [[nodiscard]] bool ExportMesh(const Mesh& mesh, const std::string& fileName,
                               std::string_view format, const MeshingParameters& parameters);
 
+/// The names of the export formats, as `ExportMesh` takes them, with the separator between them.
+[[nodiscard]] std::string ExportFormatNames(std::string_view separator);
+
 }  // namespace kelmor

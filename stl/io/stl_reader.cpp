@@ -139,7 +139,7 @@ struct BinaryContent {
 // Some programs leave a few bytes after the last facet, so the count need not fill the file.
 std::optional<BinaryContent> FitByteOrder(std::string_view bytes) {
   if (bytes.size() < stlFirstFacetOffset) return std::nullopt;
-  for (const std::endian order : {std::endian::big, std::endian::little}) {
+  for (const std::endian order : {std::endian::little, std::endian::big}) {
     const BinaryContent content{bytes, order};
     if (content.FacetCount() == (bytes.size() - stlFirstFacetOffset) / stlFacetBytes)
       return content;
@@ -190,8 +190,7 @@ std::unique_ptr<STLGeometry> ReadAscii(std::string_view content, std::string_vie
   AsciiReader reader(content, fileName);
   const bool wellFormed = reader.ReadFacets();
   if (reader.facets.Empty() && content.find('\0') != std::string_view::npos) {
-    PrintFileError(fileName, ": the file holds no facet as text; it looks binary, ",
-                   "and binary STL needs the ending \"stlb\"");
+    PrintFileError(fileName, ": the file holds no facet as text; it looks binary");
     return nullptr;
   }
   if (!wellFormed) return nullptr;
@@ -232,6 +231,12 @@ std::unique_ptr<STLGeometry> ReadBinary(std::string_view content, std::string_vi
     facets.Append(MakeFacet(corners, binary->Triple(offset)));
   }
   return MakeGeometry(facets, fileName);
+}
+
+StlEncoding EncodingOf(std::string_view content) {
+  // Read as a count, four characters of text promise more than a hundred million facets.
+  const bool binary = FitByteOrder(content) || content.find('\0') != std::string_view::npos;
+  return binary ? StlEncoding::Binary : StlEncoding::Ascii;
 }
 
 std::unique_ptr<STLGeometry> ReadTarpa(std::string_view content, std::string_view fileName) {

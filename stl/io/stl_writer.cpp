@@ -46,13 +46,14 @@ void WriteSurfaceMesh(std::ostream& out, const STLTopology& surface) {
   }
 }
 
-void WriteBigEndian4(std::ostream& out, std::uint32_t word) {
-  for (const int shift : {24, 16, 8, 0}) out.put(static_cast<char>(word >> shift & 0xff));
+/// Least significant byte first, as every other program writes and reads binary STL.
+void WriteLittleEndian4(std::ostream& out, std::uint32_t word) {
+  for (const int shift : {0, 8, 16, 24}) out.put(static_cast<char>(word >> shift & 0xff));
 }
 
 void WriteFloats(std::ostream& out, const Point3d& p) {
   for (const double x : {p.x, p.y, p.z}) {
-    WriteBigEndian4(out, std::bit_cast<std::uint32_t>(static_cast<float>(x)));
+    WriteLittleEndian4(out, std::bit_cast<std::uint32_t>(static_cast<float>(x)));
   }
 }
 
@@ -72,7 +73,7 @@ bool WriteBinary(const STLTopology& surface, const std::string& fileName, std::s
     std::string padded(header);
     padded.resize(stlHeaderBytes, '\0');
     out << padded;
-    WriteBigEndian4(out, surface.triangles.Size());
+    WriteLittleEndian4(out, surface.triangles.Size());
     for (const STLTriangle& triangle : surface.triangles) {
       WriteFloats(out, Point3d(triangle.normal));
       for (const int corner : triangle.corners) WriteFloats(out, surface.points[corner]);

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "foundation/text/files.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/text_reader.h"
@@ -58,6 +60,44 @@ TEST(Files, FailuresAreReported) {
   EXPECT_FALSE(WriteFile("/dev/full", write));
   EXPECT_THAT(output.Text(), HasSubstr("cannot read absent: No such file"));
   EXPECT_THAT(output.Text(), HasSubstr("cannot write /dev/full: No space left"));
+}
+
+// A write that fails halfway, as on a full disk, must not cost the file that was there.
+TEST(Files, AFailedWriteLeavesTheFileAsItWas) {
+  const ScratchDirectory directory;
+  const auto write = [](std::ostream& out) { out << "new"; };
+  const auto failing = [](std::ostream& out) {
+    out << "half";
+    out.setstate(std::ios::badbit);
+  };
+  directory.Write("old", "old");
+  std::filesystem::create_directory("folder");
+  const CapturedOutput output;
+  EXPECT_FALSE(WriteFile("old", failing));
+  EXPECT_FALSE(WriteFile("folder", write));
+  EXPECT_EQ(directory.Read("old"), "old");
+  EXPECT_TRUE(std::filesystem::is_empty("folder"));
+  EXPECT_THAT(output.Text(), HasSubstr("cannot write folder: it is a folder"));
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
+
+  EXPECT_TRUE(WriteFile("/dev/null", write));
+}
+
+TEST(Files, AReplacedFileKeepsItsLinkAndPermissions) {
+  const ScratchDirectory directory;
+  const auto write = [](std::ostream& out) { out << "new"; };
+  directory.Write("target", "old");
+  std::filesystem::permissions("target", std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_write);
+  std::filesystem::create_symlink("target", "link");
+  ASSERT_TRUE(WriteFile("link", write));
+  EXPECT_TRUE(std::filesystem::is_symlink("link"));
+  EXPECT_EQ(directory.Read("target"), "new");
+  EXPECT_EQ(std::filesystem::status("target").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_write);
 }
 
 }  // namespace

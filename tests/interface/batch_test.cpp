@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "mesh/io/foreign_mesh.h"
 #include "mesh/mesh.h"
 #include "tests/interface/program.h"
@@ -34,6 +36,17 @@ std::string CubeWithATurnedFacet() {
   return text + "endsolid cube\n";
 }
 
+/// The names in the directory that begin with a dot: what a run would leave of files it did not
+/// finish.
+std::vector<std::string> HiddenFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with('.')) names.push_back(name);
+  }
+  return names;
+}
+
 class Batch : public ProgramTest {
 protected:
   Batch() {
@@ -65,15 +78,18 @@ TEST_F(Batch, WritesTheExportAndTheNativeFile) {
 }
 
 TEST_F(Batch, NamesAFileWrittenTwiceOnceWithTheFormatItHolds) {
-  const ProgramRun run =
-      Run({"cube.geo", "-silentmode", "-meshfilename=both.vol", "-volfilename=both.vol"});
-  ASSERT_EQ(run.code, 0) << run;
-  EXPECT_THAT(run.console, Not(HasSubstr("(neutral)")));
-  EXPECT_THAT(run.console, HasSubstr("\nWrote both.vol (native)\n"));
-  Mesh native;
-  ASSERT_TRUE(native.Load("both.vol"));
-  EXPECT_THAT(native, IsValidVolumeMesh());
-  EXPECT_NEAR(Volume(native), 1, 1e-9);
+  for (const char* secondName : {"both.vol", "./both.vol"}) {
+    const ProgramRun run = Run({"cube.geo", "-silentmode", "-meshfilename=both.vol",
+                                std::string("-volfilename=") + secondName});
+    ASSERT_EQ(run.code, 0) << run;
+    EXPECT_THAT(run.console, Not(HasSubstr("(neutral)")));
+    EXPECT_THAT(run.console, HasSubstr(std::string("\nWrote ") + secondName + " (native)\n"));
+    Mesh native;
+    ASSERT_TRUE(native.Load("both.vol"));
+    EXPECT_THAT(native, IsValidVolumeMesh());
+    EXPECT_NEAR(Volume(native), 1, 1e-9);
+    EXPECT_THAT(HiddenFiles(), testing::IsEmpty());
+  }
 }
 
 TEST_F(Batch, TakesItsOptionsFromTheOptionsFile) {
@@ -88,11 +104,12 @@ TEST_F(Batch, TakesItsOptionsFromTheOptionsFile) {
   EXPECT_GE(mesh.segments.Size(), 40);
 }
 
-TEST_F(Batch, EndsWithCode1AndNoFileAfterAnyFailure) {
+TEST_F(Batch, EndsWithCode1AndLeavesEveryFileAsItWasAfterAnyFailure) {
   struct Failure {
     std::vector<std::string> words;
     bool meshes = false;  ///< Only the writing fails.
   };
+  std::filesystem::create_directory("folder");
   const Failure failures[] = {
       {{}},
       {{"missing.geo"}},
@@ -101,13 +118,21 @@ TEST_F(Batch, EndsWithCode1AndNoFileAfterAnyFailure) {
       {{"nothing.geo"}},
       {{"open.in2d"}},
       {{"turned.stl"}},
-      {{"cube.geo", "-meshfiletype=unheard"}, true},
-      {{"cube.geo", "-meshfilename=no/such/folder.mesh"}, true},
-      {{"cube.geo", "-volfilename=no/such/folder.vol"}, true},
+      // What can be told before meshing is told then.
+      {{"cube.geo", "-meshfiletype=abaqus"}},
+      {{"cube.geo", "-meshfilename=no/such/folder.mesh"}},
+      {{"cube.geo", "-volfilename=no/such/folder.vol"}},
+      {{"cube.geo", "-volfilename=cube.geo/x.vol"}},
+      {{"cube.geo", "-volfilename=folder"}},
+      {{"cube.geo", "-meshfilename=folder"}},
+      // The export is written by then, and must not take the place of the file that was there.
       {{"tiny.geo", "-gran=5"}, true},
+      {{"cube.geo", "-volfilename=/dev/full"}, true},
   };
   for (const Failure& failure : failures) {
     SCOPED_TRACE(testing::PrintToString(failure.words));
+    directory.Write("out.mesh", "old");
+    directory.Write("out.vol", "old");
     std::vector<std::string> arguments = {"-silentmode", "-volfilename=out.vol"};
     arguments.insert(arguments.end(), failure.words.begin(), failure.words.end());
     const ProgramRun run = Run(arguments);
@@ -115,8 +140,41 @@ TEST_F(Batch, EndsWithCode1AndNoFileAfterAnyFailure) {
     EXPECT_THAT(run.console, HasSubstr("ERROR: "));
     EXPECT_EQ(run.console.find("Meshing done") != std::string::npos, failure.meshes) << run;
     EXPECT_THAT(run.console, Not(HasSubstr("Wrote ")));
-    EXPECT_FALSE(directory.Has("out.mesh") || directory.Has("out.vol"));
+    EXPECT_EQ(directory.Read("out.mesh"), "old");
+    EXPECT_EQ(directory.Read("out.vol"), "old");
+    EXPECT_TRUE(std::filesystem::is_empty("folder"));
+    EXPECT_THAT(HiddenFiles(), testing::IsEmpty());
   }
+}
+
+TEST_F(Batch, NamesWhatIsWrongBeforeItMeshes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"-meshfiletype=abaqus",
+       "ERROR: -meshfiletype=abaqus is no export format: the formats are "
+       "neutral, surface, varn, varnml, varn2d, Abaqus, PERMAS"},
+      {"-volfilename=no/such/x.vol",
+       "ERROR: cannot write no/such/x.vol: there is no folder no/such"},
+      {"-meshfilename=.", "ERROR: cannot write .: it is a folder"},
+  };
+  for (const auto& [argument, message] : cases) {
+    const ProgramRun run = Run({"cube.geo", "-silentmode", argument});
+    EXPECT_EQ(run.code, 1) << run;
+    EXPECT_THAT(run.console, HasSubstr(message)) << run;
+  }
+}
+
+TEST_F(Batch, ReplacesTheTargetOfALinkAndWritesADeviceInPlace) {
+  directory.Write("target.vol", "old");
+  std::filesystem::create_symlink("target.vol", "link.vol");
+  const ProgramRun run =
+      Run({"cube.geo", "-silentmode", "-meshfilename=/dev/null", "-volfilename=link.vol"});
+  ASSERT_EQ(run.code, 0) << run;
+  EXPECT_THAT(run.console, HasSubstr("\nWrote /dev/null (neutral)\nWrote link.vol (native)\n"));
+  EXPECT_TRUE(std::filesystem::is_symlink("link.vol"));
+  Mesh native;
+  ASSERT_TRUE(native.Load("target.vol"));
+  EXPECT_THAT(native, IsValidVolumeMesh());
+  EXPECT_THAT(HiddenFiles(), testing::IsEmpty());
 }
 
 }  // namespace

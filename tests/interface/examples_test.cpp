@@ -66,6 +66,15 @@ TEST_F(Examples, AreOfferedFromTheProgramsFolderOrItsInstallation) {
     expect_equal [examples_folder [file join [pwd] prefix bin kelmor]] \
         [file join [pwd] prefix share kelmor examples]
     expect_equal [examples_folder [file join [pwd] elsewhere kelmor]] [file join [pwd] examples]
+
+    # Started through links, as an installed program often is.
+    file mkdir prefix/bin
+    write_file prefix/bin/kelmor ""
+    file mkdir links
+    file link -symbolic links/first ../prefix/bin/kelmor
+    file link -symbolic links/kelmor first
+    expect_equal [examples_folder [file join [pwd] links kelmor]] \
+        [file join [pwd] prefix share kelmor examples]
   )");
   EXPECT_EQ(run.code, 0) << run;
 }

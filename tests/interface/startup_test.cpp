@@ -84,6 +84,36 @@ TEST_F(Startup, SkipsBadOptionLinesAndRunsNothingInThem) {
   }
 }
 
+TEST_F(Startup, TheOptionsFileSetsNoStateOfTheProgram) {
+  directory.Write("cube.geo", "algebraic3d solid cube = orthobrick(0,0,0; 1,1,1); tlo cube;\n");
+  const std::string stateLines =
+      "multithread_running 1\nmultithread_pause 1\nmultithread_terminate 1\nstatus_ne 5\n"
+      "status_outcome failed\nlevel 2\nprogname other\ntcl_precision 3\n";
+  directory.Write("kl.opt", stateLines + "exportfiletype abaqus\n");
+  const ProgramRun batch = Run({"cube.geo", "-silentmode"});
+  EXPECT_EQ(batch.code, 0) << batch;
+  for (int line = 1; line <= 8; ++line) {
+    EXPECT_THAT(batch.console,
+                HasSubstr("line " + std::to_string(line) + " of kl.opt is skipped: "))
+        << line;
+  }
+  EXPECT_THAT(batch.console, HasSubstr("skipped: multithread_running is kept by the program "
+                                       "itself, and no options file sets it"));
+  EXPECT_THAT(batch.console, HasSubstr("line 9 of kl.opt is skipped: exportfiletype must be one "
+                                       "of: neutral, surface, varn, varnml, varn2d, Abaqus"));
+
+  // A format that is one is kept, and the export uses it.
+  directory.Write("kl.opt", stateLines + "exportfiletype Abaqus\n");
+  const ProgramRun window = RunScript(R"(
+    expect_equal [list $multithread_running $status_outcome $level $progname] {0 none 0 KELMOR}
+    expect_equal $exportfiletype Abaqus
+    mesh_geometry cube.geo
+    export_mesh cube.inp
+    expect {[string match {[*]HEADING*} [read_file cube.inp]]}
+  )");
+  EXPECT_EQ(window.code, 0) << window;
+}
+
 TEST_F(Startup, KeepsANumberAsTheFileNameItIs) {
   directory.Write("cube.geo", "algebraic3d solid cube = orthobrick(0,0,0; 1,1,1); tlo cube;\n");
   const ProgramRun run = Run({"cube.geo", "-silentmode", "-volfilename=2", "-meshfilename=1e3"});
@@ -93,7 +123,8 @@ TEST_F(Startup, KeepsANumberAsTheFileNameItIs) {
 
 TEST_F(Startup, RefusesAFinenessOutsideOneToFive) {
   directory.Write("cube.geo", "algebraic3d solid cube = orthobrick(0,0,0; 1,1,1); tlo cube;\n");
-  for (const char* fineness : {"-gran=0", "-gran=7", "-gran=2.5", "-gran=fine"}) {
+  for (const char* fineness :
+       {"-gran=0", "-gran=7", "-gran=2.5", "-gran=fine", "-gran=4.9999999999", "-gran=1.0000001"}) {
     const ProgramRun batch = Run({"cube.geo", "-silentmode", fineness});
     EXPECT_EQ(batch.code, 1) << fineness << ": " << batch;
     EXPECT_THAT(batch.console, HasSubstr(std::string("ERROR: ") + fineness + " is no fineness"));

@@ -125,6 +125,22 @@ TEST_F(SecondOrder, AMeshWithElementsWithoutMiddleNodesIsRefusedUntilSplit) {
   }
 }
 
+// Splitting would not help there, so it is not offered.
+TEST_F(SecondOrder, AMeshWithHexahedraIsRefusedWithoutAdviceToSplit) {
+  Mesh mesh;
+  for (int c = 0; c < 8; ++c) mesh.AddPoint(Point3d(c % 2, c / 2 % 2, c / 4));
+  Element hexahedron(8);
+  const int corners[] = {1, 2, 4, 3, 5, 6, 8, 7};
+  std::copy(std::begin(corners), std::end(corners), hexahedron.pnum.begin());
+  hexahedron.index = testMaterial;
+  mesh.AddVolumeElement(hexahedron);
+  ASSERT_EQ(CountOf(mesh, ElementType::Hexahedron), 1);
+  EXPECT_FALSE(straight.MakeValidSecondOrder(mesh));
+  EXPECT_THAT(output.Text(), HasSubstr("second order cannot handle hexahedra"));
+  EXPECT_THAT(output.Text(), HasSubstr("cannot split hexahedra"));
+  EXPECT_THAT(output.Text(), testing::Not(HasSubstr("Kl_Split2Tets")));
+}
+
 TEST_F(SecondOrder, EasingLeavesTheGeometryOnlyWhereSmoothingCannotHelp) {
   for (const auto& [cells, depth, reachable] : {std::tuple(2, 0.25, true), {1, 1.3, false}}) {
     const CapturedOutput log;

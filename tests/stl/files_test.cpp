@@ -48,12 +48,31 @@ void ExpectSameSurface(const STLGeometry* read, const STLGeometry& written) {
 
 TEST_F(STLFiles, WhatIsWrittenReadsBack) {
   const std::string binary = AsBinary(ConeFacets(129, 2));
-  EXPECT_EQ(binary.substr(80, 4), std::string("\0\0\1\2", 4));
+  // 258 facets, least significant byte first, as other programs read them.
+  EXPECT_EQ(binary.substr(80, 4), std::string("\2\1\0\0", 4));
   ExpectSameSurface(ReadBinary(binary, "a").get(), *geometry);
   ExpectSameSurface(ReadBinary(WithOtherByteOrder(binary) + "\r\n", "a").get(), *geometry);
 
   ASSERT_TRUE(WriteAscii(*geometry, "a.stl"));
   ExpectSameSurface(ReadAscii(scratch.Read("a.stl"), "a").get(), *geometry);
+}
+
+TEST_F(STLFiles, TheContentDecidesTheEncoding) {
+  const std::string binary = AsBinary(Cube());
+  std::string solidHeader = binary;
+  solidHeader.replace(0, 12, "solid  cube\n");
+  const std::string ascii = "solid cube\n" + AsciiFacet("0 0 1") + "endsolid cube\n";
+  const std::pair<std::string, StlEncoding> cases[] = {
+      {binary, StlEncoding::Binary},
+      {WithOtherByteOrder(binary), StlEncoding::Binary},
+      {solidHeader, StlEncoding::Binary},
+      {binary.substr(0, binary.size() - 10),
+       StlEncoding::Binary},  // damaged, for its reader to say
+      {ascii, StlEncoding::Ascii},
+      {std::string(130, ' ') + ascii, StlEncoding::Ascii},
+  };
+  for (const auto& [content, encoding] : cases) EXPECT_EQ(EncodingOf(content), encoding);
+  ExpectSameSurface(ReadBinary(solidHeader, "a").get(), *geometry);
 }
 
 TEST_F(STLFiles, TextFormatsHaveTheirLayout) {
@@ -128,7 +147,7 @@ TEST_F(STLFiles, MalformedContentIsAFileError) {
     const char* message;
   } cases[] = {
       {ReadAscii, "", "no facet"},
-      {ReadAscii, binary, "needs the ending \"stlb\""},
+      {ReadAscii, binary, "looks binary"},
       {ReadAscii, AsciiFacet("0 0 1") + AsciiFacet("0 0 1", "0 x 0"), "12"},
       {ReadAscii, AsciiFacet("0 0 1", "0 2e15 0"), "beyond 1e+15"},
       {ReadAscii, AsciiFacet("0 0 1", "0 1 0 vertex 1 1 0") + AsciiFacet("0 0 1"), "three"},

@@ -105,7 +105,11 @@ const SolutionData* VisualSceneSolution::ArrowField(const Mesh& mesh) const {
   if (!visParameters.clipping.enable || options.clipsolution != ClipSolution::Vector)
     return nullptr;
   const SolutionData* field = VectorField(mesh);
-  return field != nullptr && HasVolumeValues(*field) ? field : nullptr;
+  // Noise has no direction to show, and its lengths must not take the colour scale from the field
+  // that colours the surface.
+  const bool shown =
+      field != nullptr && HasVolumeValues(*field) && LongestVector(*field) > noiseLength;
+  return shown ? field : nullptr;
 }
 
 ValueRange VisualSceneSolution::ScalarRange() const {

@@ -53,6 +53,16 @@ Kl_TopLevel getprop hollow {} first
 Kl_TopLevel getprop b b,2 second
 expect_equal [list $first(transp) $second(transp) $first(blue)] {1 0 1.000000}
 Kl_TopLevel remove b b,2
+expect_error {Kl_TopLevel remove b b,2} {"b" is not a top-level object}
+
+# A property that no object can have is refused, and changes nothing.
+foreach {name value} {red 2 green -0.1 blue x visible 2 transp yes} {
+  array set wrong [array get first]
+  set wrong($name) $value
+  expect_error {Kl_TopLevel setprop hollow {} wrong} "$name must be *, not \"$value\""
+}
+Kl_TopLevel getprop hollow {} unchanged
+expect_equal [array get unchanged] [array get first]
 
 Kl_SaveGeometry hollow.klg
 mesh_geometry hollow.klg 1

@@ -55,6 +55,15 @@ foreach name {copystl copy.stlb} {
 }
 expect_error {Kl_SaveGeometry a.klg} "This operation needs a CSG geometry"
 
+# The content, not the ending, tells binary from text, as other programs name them either way.
+file copy copy.stlb binary.stl
+file copy copystl text.stlb
+foreach {name encoding} {binary.stl binary text.stlb ASCII} {
+  Kl_LoadGeometry $name
+  expect_equal [Kl_STLInfo status] GOOD
+  expect {[string match "*$name holds $encoding STL and is read as such*" [console_text]]}
+}
+
 # No command trusts that it was given its words.
 foreach command [info commands Kl_*] {
   if {$command ne "Kl_Exit"} {

@@ -24,12 +24,32 @@ load_geometry [unit_square]
 expect {[string match "*Thread alrad running*" [console_text]]}
 expect_equal [list $selectvisual [wm title .]] {mesh {KELMOR - cube.geo}}
 
+# An unfinished mesh is worth a look, and is written, but is never passed off as finished.
+proc expect_unfinished {file reason} {
+  set note "the mesh is unfinished: $reason"
+  expect {[string match "* WARNING: $note; $file holds it as it is\n*" [console_text]]}
+  Kl_ReadStatus
+  expect_equal $::status_unfinished $note
+  wait_until {[winfo ismapped .statbar.unfinished]}
+}
+Kl_SaveMesh during.vol
+expect_unfinished during.vol "a job is still working on it"
+
 .bubar.stop invoke
 wait_for_job
 expect_equal [status outcome] stopped
 expect {[string match "*Meshing stopped, time = *" [console_text]]}
 expect {![string match "*Meshing done*" [console_text]]}
 expect_equal $status_task ""
+foreach {file format} {stopped.vol {} stopped.mesh neutral} {
+  if {$format eq ""} {
+    Kl_SaveMesh $file
+  } else {
+    Kl_ExportMesh $file $format
+  }
+  expect {[file size $file] > 0}
+  expect_unfinished $file "meshing was stopped"
+}
 
 # The next job starts afresh, and makes the same mesh on either thread.
 set options.meshsize 0.3
@@ -38,6 +58,9 @@ foreach options.parthread {1 0} {
   wait_for_job
   expect_equal [status outcome] done
   Kl_SaveMesh ${options.parthread}.vol
+  expect {![string match "*WARNING: the mesh is unfinished: *${options.parthread}.vol*" \
+                [console_text]]}
+  wait_until {![winfo ismapped .statbar.unfinished]}
 }
 expect {[read_file 0.vol] eq [read_file 1.vol]}
 expect_equal [::tcl::mathop::+ {*}$status_tetqualclasses] $status_ne
@@ -50,6 +73,11 @@ foreach steps {mesh {ms volume} {surface ov}} {
   expect_error [list Kl_GenerateMesh {*}$steps] "\"*\" is no meshing step: *"
   expect {[status ne] == 0 && [status nse] > 0}
 }
+# Steps given backwards run nothing either.
+set done [regexp -all "Meshing done" [console_text]]
+expect_error {Kl_GenerateMesh ov ag} \
+    "The steps are given backwards: ov comes after ag; the steps in order are ag, me, *"
+expect {[regexp -all "Meshing done" [console_text]] == $done && [status ne] == 0}
 Kl_GenerateMesh mv ov
 expect {[status ne] > 0}
 

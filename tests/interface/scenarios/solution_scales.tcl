@@ -23,6 +23,13 @@ set withoutArrows [colour_share [picture] $reddish]
 set_solution gridsize 10
 expect {[colour_share [picture] $reddish] < $withoutArrows + 0.0005}
 
+# Nor does noise take the colour scale from the field that colours the surface.
+import_solution [write_file counted.sol [vector_field c 0 0]]
+set_solution autoscale 1 scalfunction c.1 vecfunction n clipsolution none
+set surfaceOnly [picture]
+set_solution clipsolution vec
+expect_equal [expr {[picture] eq $surfaceOnly}] 1
+
 # A planar mesh has no volume to cut: the surface keeps the colours of its function, and so does
 # the scale, whatever the section would show.
 mesh_geometry [unit_square] 0.125
