@@ -180,13 +180,32 @@ bool ReadPlanarFormat(TextReader& in, Mesh& mesh) {
     return true;
   };
 
+  // The boundary: a curve's condition and two points. A planar mesh has segments on its outline
+  // and between its domains. A file that leaves its boundary out may write zeros.
+  const auto readSegment = [&] {
+    Segment segment;
+    if (!in.Read(segment.si) || !draft.ReadPointNumber(segment.p1, 0) ||
+        !draft.ReadPointNumber(segment.p2, 0)) {
+      return false;
+    }
+    if (segment.p1 == 0 && segment.p2 == 0) return true;
+    if (segment.p1 == 0 || segment.p2 == 0) return in.Fail("a segment needs two points");
+    segment.edgenr = segment.si;
+    draft.segments.Append(segment);
+    return true;
+  };
+
   in.Word();
-  if (!draft.ReadList([&] { return SkipIntegers(in, 3); }) || !draft.ReadList(readElement) ||
-      !draft.ReadList(readPoint)) {
+  if (!draft.ReadList(readSegment) || !draft.ReadList(readElement) || !draft.ReadList(readPoint)) {
     return false;
   }
-  MakeFacesFromLabels(draft, [](int /*element*/) { return FaceDescriptor(); });
-  return draft.MoveInto(mesh);
+  // The label of an element is its domain, which a planar mesh keeps as the surface of its face.
+  MakeFacesFromLabels(draft, [&](int element) {
+    return FaceDescriptor(draft.surfaceElements[element].index, 0, 0, 0);
+  });
+  if (!draft.MoveInto(mesh)) return false;
+  mesh.dimension = 2;
+  return true;
 }
 
 bool ReadNeutralFormat(TextReader& in, Mesh& mesh) {

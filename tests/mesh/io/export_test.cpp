@@ -108,6 +108,31 @@ TEST_F(Export, NeutralFileOfSeveralDomainsImportsWithTheFacesBetweenThem) {
   }
 }
 
+TEST_F(Export, PlanarFileImportsAsAPlanarMeshWithItsDomains) {
+  for (const Cells cells : {Cells::Triangles, Cells::Quads}) {
+    // The unit square, its right half domain 2, with the wall between them.
+    Mesh square = SquareMesh(2, cells);
+    const int right = square.AddFaceDescriptor({2, 0, 0, 0});
+    for (SurfaceElement& element : square.surfaceElements) {
+      if (element.GetBox(square.points).Center().x > 0.5) element.index = right;
+    }
+    for (const double y : {0.0, 0.5}) {
+      Segment wall;
+      wall.p1 = square.points.Position({0.5, y, 0});
+      wall.p2 = square.points.Position({0.5, y + 0.5, 0});
+      wall.si = wall.edgenr = 7;
+      square.AddSegment(wall);
+    }
+    ASSERT_THAT(square, IsValidPlanarMesh());
+
+    const Mesh read = Reimported(square, "varn2d", "a.mesh2d");
+    EXPECT_EQ(read.dimension, 2);
+    EXPECT_THAT(read, IsValidPlanarMesh());
+    EXPECT_NEAR(Area(read, 1), 0.5, 1e-12);
+    EXPECT_NEAR(Area(read, 2), 0.5, 1e-12);
+  }
+}
+
 TEST_F(Export, CurvedElementsKeepTheirMiddleNodesUnlessAPieceWouldBeInverted) {
   Mesh mesh = BoxVolumeMesh(1, ElementType::Tet10);
   Point3d& middle = mesh.points[mesh.surfaceElements[1].PNum(4)];
