@@ -373,7 +373,8 @@ std::optional<Point3d> ShellThroughShell(const Mesh& mesh) {
   // point lies outside.
   std::map<std::pair<int, int>, std::pair<std::optional<Point3d>, bool>> seen;
   std::optional<Point3d> crossing;
-  // Whether the point lies on the surface of another shell, or could not be placed.
+  // Counts a point of `shell` for each shell whose box holds it. Returns whether it lies on the
+  // surface of one of them, or could not be placed.
   const auto place = [&](const Point3d& p, int shell) {
     bool unplaced = false;
     for (const auto& [other, isInside] : shells.Around(p, shell)) {
