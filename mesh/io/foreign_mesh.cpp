@@ -55,11 +55,18 @@ struct TetsAtFace {
   };
   std::array<Side, 2> sides;
   int count = 0;
+  bool hasTriangle = false;
+
+  /// Whether the face bounds a domain, and so needs a triangle.
+  [[nodiscard]] bool IsWall() const {
+    return count == 1 || (count == 2 && sides[0].material != sides[1].material);
+  }
 };
 
 /// The domains beside each triangle, from the tetrahedra that have it for a face: first the one
 /// that its right-hand normal points away from, then the one it points to, 0 where there is none. A
-/// triangle that no tetrahedron has bounds domain 1 behind it, as a surface alone does.
+/// triangle that no tetrahedron has bounds domain 1 behind it, as a surface alone does. Warns of
+/// faces that bound a domain and have no triangle, since the mesh is then not valid.
 Array<std::array<int, 2>> DomainsBesideTriangles(const MeshDraft& draft) {
   IndexMap<IndexTriple, TetsAtFace> tetsAt;
   for (const Element& tet : draft.volumeElements) {
@@ -83,7 +90,8 @@ Array<std::array<int, 2>> DomainsBesideTriangles(const MeshDraft& draft) {
     const int a = triangle.PNum(1);
     const int b = triangle.PNum(2);
     const int c = triangle.PNum(3);
-    const TetsAtFace* at = tetsAt.Find(IndexTriple(a, b, c).Sorted());
+    TetsAtFace* at = tetsAt.Find(IndexTriple(a, b, c).Sorted());
+    if (at != nullptr) at->hasTriangle = true;
     if (at == nullptr || !exist({a, b, c})) {
       domains.Append({1, 0});
       continue;
@@ -96,6 +104,15 @@ Array<std::array<int, 2>> DomainsBesideTriangles(const MeshDraft& draft) {
       if (exist({apex})) beside[normal * (draft.points[apex] - origin) > 0 ? 1 : 0] = material;
     }
     domains.Append(beside);
+  }
+
+  const int bare =
+      static_cast<int>(std::count_if(tetsAt.begin(), tetsAt.end(), [](const auto& face) {
+        return face.value.IsWall() && !face.value.hasTriangle;
+      }));
+  if (bare > 0) {
+    PrintWarning(bare, " faces of the tetrahedra lie on the outside or between two domains ",
+                 "without a triangle: the mesh is not valid");
   }
   return domains;
 }
