@@ -235,9 +235,10 @@ public:
   /// Reports the surface elements that intersect another, and sets `overlapFlag` on just those.
   BoundaryOverlap CheckOverlappingBoundary();
   /// A place where the surface passes through itself: where two elements cross, where two overlap
-  /// in a plane on a side that both take for the inside of a domain, or a corner of one connected
-  /// piece that lies inside another piece that the piece also reaches out of. Elements that only
-  /// touch do not cross.
+  /// in a plane on a side that both take for the inside of a domain, where elements of two bodies
+  /// alternate round an edge, or a point of one connected piece (a corner, or the centre of a
+  /// triangle) that lies inside another piece that the piece also reaches out of. Elements that
+  /// only touch do not cross.
   std::optional<Point3d> FindSurfaceCrossing() const;
   /// Reports the inverted tetrahedra and sets `flags.bad` on just those; returns their number.
   int CheckVolumeMesh();
@@ -263,7 +264,7 @@ public:
   [[nodiscard]] bool Load(const std::string& filename);
   /// The same from memory; `name` is for the messages.
   [[nodiscard]] bool LoadFromText(std::string_view text, const std::string& name);
-  /// Applies the restrictions of a mesh-size file, up to the first that cannot be read.
+  /// Applies the restrictions of a mesh-size file, all of them or, when one cannot be read, none.
   [[nodiscard]] bool LoadMeshSize(const std::string& filename);
   [[nodiscard]] bool LoadMeshSizeFromText(std::string_view text, const std::string& name);
 

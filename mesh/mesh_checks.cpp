@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "foundation/containers/bit_array.h"
 #include "foundation/geometry/intersection.h"
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
@@ -263,17 +264,19 @@ public:
   [[nodiscard]] int Of(int point) const { return shellOf[point]; }
   [[nodiscard]] const Box3d& Box(int shell) const { return boxes.at(shell); }
 
-  /// For each shell but `shell` whose box holds `p`, unless `p` lies on its surface: whether `p`
-  /// lies inside it. A shell that every ray only grazes is left out.
-  std::map<int, bool> Around(const Point3d& p, int shell) {
+  /// For each shell but `shell` whose box holds `p`: whether `p` lies inside it, or nothing when
+  /// `p` lies on its surface or every ray only grazes it.
+  std::map<int, std::optional<bool>> Around(const Point3d& p, int shell) {
+    std::map<int, std::optional<bool>> inside;
     std::map<int, RayProbe> probes;
     boxTree.GetIntersecting(Box3d(p, p), near);
     for (const int other : near) {
-      if (other != shell) probes[other];
+      if (other == shell) continue;
+      probes[other];
+      inside[other];
     }
     if (!probes.empty()) LeaveOutShellsThrough(p, probes);
 
-    std::map<int, bool> inside;
     for (const Vec3d& direction : rays) {
       if (probes.empty()) break;
       const Vec3d ray = 2 * size * direction.Normalized();
@@ -354,34 +357,61 @@ private:
   Array<int> near;
 };
 
-/// Where the surfaces of two bodies cross along edges and corners of both, no two elements pass
-/// through each other, yet a corner of one body lies inside the other and another corner outside.
-/// Corners on the other body's surface count as neither. Inside means in a domain of the other body
-/// other than the one around it, so that a body inside a body of several domains is inside it
-/// wherever it lies.
+/// Where the surfaces of two bodies cross along edges and corners of both, or along edges of one
+/// that lie in faces of the other, no two elements pass through each other, yet some point of one
+/// body lies inside the other and another point outside. The points tried are the corners, and the
+/// centres of the triangles at a corner on the surface of another body: a triangle whose corners
+/// all lie off that surface has them on the side of its centre, unless the two cross. Points on the
+/// other body's surface count as neither. Inside means in a domain of the other body other than
+/// the one around it, so that a body inside a body of several domains is inside it wherever it
+/// lies.
 std::optional<Point3d> ShellThroughShell(const Mesh& mesh) {
   Shells shells(mesh);
   if (!shells.AreSeveral()) return std::nullopt;
 
-  // For each pair of shells (one, other): a corner of `one` inside `other`, and whether some other
-  // corner lies outside.
+  // For each pair of shells (one, other): a point of `one` inside `other`, and whether some other
+  // point lies outside.
   std::map<std::pair<int, int>, std::pair<std::optional<Point3d>, bool>> seen;
-  for (const int point : mesh.points.Indices()) {
-    const int shell = shells.Of(point);
-    if (shell == 0) continue;
-    const Point3d& p = mesh.points[point];
+  std::optional<Point3d> crossing;
+  // Counts a point of `shell` for each shell whose box holds it. Returns whether it lies on the
+  // surface of one of them, or could not be placed.
+  const auto place = [&](const Point3d& p, int shell) {
+    bool unplaced = false;
     for (const auto& [other, isInside] : shells.Around(p, shell)) {
+      if (!isInside) {
+        unplaced = true;
+        continue;
+      }
       const auto [entry, isNew] = seen.try_emplace({shell, other});
       auto& [inside, outside] = entry->second;
-      // A corner outside the other shell's box is outside that shell.
+      // A shell that reaches out of the other shell's box has points outside that shell.
       const Box3d& within = shells.Box(other);
       if (isNew) {
         outside = !within.Contains(shells.Box(shell).PMin()) ||
                   !within.Contains(shells.Box(shell).PMax());
       }
-      if (isInside && !inside) inside = p;
-      if (!isInside) outside = true;
-      if (inside && outside) return inside;
+      if (*isInside && !inside) inside = p;
+      if (!*isInside) outside = true;
+      if (inside && outside && !crossing) crossing = inside;
+    }
+    return unplaced;
+  };
+
+  BitArray onOtherSurface(mesh.points.Size());
+  for (const int point : mesh.points.Indices()) {
+    const int shell = shells.Of(point);
+    if (shell != 0 && place(mesh.points[point], shell)) onOtherSurface.Set(point);
+    if (crossing) return crossing;
+  }
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    const std::span<const int> corners = element.Corners();
+    if (element.IsDeleted() || std::none_of(corners.begin(), corners.end(),
+                                            [&](int p) { return onOtherSurface.Test(p); })) {
+      continue;
+    }
+    for (const TriangleCorners& t : Triangles(mesh, element)) {
+      static_cast<void>(place(Center(t[0], t[1], t[2]), shells.Of(element.PNum(1))));
+      if (crossing) return crossing;
     }
   }
   return std::nullopt;

@@ -6,6 +6,7 @@
 #include "foundation/messages/sync_lock.h"
 #include "foundation/text/files.h"
 #include "foundation/text/numbers.h"
+#include "mesh/all_or_nothing.h"
 #include "mesh/validity.h"
 #include "refinement/element_kinds.h"
 #include "refinement/marked_elements.h"
@@ -273,34 +274,43 @@ bool Refinement::Bisect(Mesh& mesh, const BisectionOptions& options) const {
   }
   if (mesh.timeStamp != lastTimeStamp && !BisectCopyMesh(mesh)) return false;
 
-  const SyncLock lock(mesh.mutex);
-  MarkedElements& elements = lastElements;
-  DropDeletedRecords(mesh);
-  DropMiddleNodes(mesh);
-  if (mesh.bisectionCount++ == 1) mesh.parentPairs.FillZero();
+  // The marked elements belong to the mesh: a bisection that fails leaves both as they were.
+  const MarkedElements elementsBefore = lastElements;
+  const bool bisected = AllOrNothing(mesh, [&] {
+    const SyncLock lock(mesh.mutex);
+    MarkedElements& elements = lastElements;
+    DropDeletedRecords(mesh);
+    DropMiddleNodes(mesh);
+    if (mesh.bisectionCount++ == 1) mesh.parentPairs.FillZero();
 
-  const int count = elements.markedTets.Size() + elements.markedPrisms.Size() +
-                    elements.markedTrigs.Size() + elements.markedQuads.Size();
-  SplitEdges edges(mesh, *this, 5 * (count + 2));
-  if (marks) MarkTetsFromText(elements.markedTets, *marks);
-  if (marks || MarkTetsBySize(elements.markedTets, mesh)) {
-    Closure(mesh, elements, edges).Run();
-    PrintCounts(elements, mesh);
+    const int count = elements.markedTets.Size() + elements.markedPrisms.Size() +
+                      elements.markedTrigs.Size() + elements.markedQuads.Size();
+    SplitEdges edges(mesh, *this, 5 * (count + 2));
+    if (marks) MarkTetsFromText(elements.markedTets, *marks);
+    if (marks || MarkTetsBySize(elements.markedTets, mesh)) {
+      Closure(mesh, elements, edges).Run();
+      PrintCounts(elements, mesh);
+    }
+
+    RebuildElements(elements, mesh);
+    edges.EnterParents(mesh.parentPairs);
+    mesh.UpdateTopology();
+    mesh.UpdateClusters();
+    mesh.UpdateNumVertices();
+    edges.IdentifyNewPoints();
+
+    // Among tetrahedra the closure always conforms; an element between two layers of prisms can
+    // follow only one of them.
+    const bool valid =
+        RepairRevertedElements(mesh, edges) && (elements.markedPrisms.Empty() || VerifyMesh(mesh));
+    lastTimeStamp = mesh.timeStamp;
+    return valid;
+  });
+  if (!bisected) {
+    lastElements = elementsBefore;
+    lastTimeStamp = mesh.timeStamp;
   }
-
-  RebuildElements(elements, mesh);
-  edges.EnterParents(mesh.parentPairs);
-  mesh.UpdateTopology();
-  mesh.UpdateClusters();
-  mesh.UpdateNumVertices();
-  edges.IdentifyNewPoints();
-
-  // Among tetrahedra the closure always conforms; an element between two layers of prisms can
-  // follow only one of them.
-  const bool valid =
-      RepairRevertedElements(mesh, edges) && (elements.markedPrisms.Empty() || VerifyMesh(mesh));
-  lastTimeStamp = mesh.timeStamp;
-  return valid;
+  return bisected;
 }
 
 }  // namespace kelmor

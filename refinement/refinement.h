@@ -19,8 +19,8 @@ inline BisectionOptions bisectionOptions;
 /// The refinements that put new boundary points on the geometry. Each kind of geometry derives an
 /// adapter that knows where its curves and surfaces are; this class itself takes plain midpoints.
 ///
-/// An operation that returns false has printed why. When it refuses a kind of element it leaves the
-/// mesh unchanged; elements that it could not keep valid have `flags.bad` set.
+/// An operation that returns false has printed why, and has left the mesh as it was: one that finds
+/// at its end that it could not keep every element valid puts the mesh back.
 class Refinement {
 public:
   struct EdgePoint {

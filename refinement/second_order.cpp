@@ -4,6 +4,7 @@
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
+#include "mesh/all_or_nothing.h"
 #include "meshing/optimize/volume_optimizer.h"
 #include "refinement/boundary_blend.h"
 #include "refinement/ease_curving.h"
@@ -146,8 +147,10 @@ bool Refinement::MakeValidSecondOrder(Mesh& mesh) const {
                      std::string(remedy))) {
     return false;
   }
-  MakeSecondOrder(mesh);
-  return EaseCurving(mesh);
+  return AllOrNothing(mesh, [&] {
+    MakeSecondOrder(mesh);
+    return EaseCurving(mesh);
+  });
 }
 
 bool Refinement::ValidateSecondOrder(Mesh& mesh) {
@@ -156,16 +159,18 @@ bool Refinement::ValidateSecondOrder(Mesh& mesh) {
 }
 
 bool Refinement::RepairIllegalElements(Mesh& mesh, const Array<IndexPair>& parents) {
-  SecondOrderRepair repair(mesh);
-  const int illegal = repair.FlagIllegal();
-  if (illegal == 0) return true;
+  return AllOrNothing(mesh, [&] {
+    SecondOrderRepair repair(mesh);
+    const int illegal = repair.FlagIllegal();
+    if (illegal == 0) return true;
 
-  OutputMessage(Join("WARNING: ", illegal, " illegal elements found\n"));
-  repair.CurveInSteps(parents);
-  const bool valid = repair.Report();
-  mesh.RenewTimeStamp();
-  if (!valid) PrintError("some second-order elements could not be made valid");
-  return valid;
+    OutputMessage(Join("WARNING: ", illegal, " illegal elements found\n"));
+    repair.CurveInSteps(parents);
+    const bool valid = repair.Report();
+    mesh.RenewTimeStamp();
+    if (!valid) PrintError("some second-order elements could not be made valid");
+    return valid;
+  });
 }
 
 }  // namespace kelmor

@@ -3,6 +3,7 @@
 
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
+#include "mesh/all_or_nothing.h"
 #include "refinement/element_kinds.h"
 #include "refinement/refinement.h"
 #include "refinement/reverted_elements.h"
@@ -67,17 +68,19 @@ void RefineTets(Mesh& mesh, SplitEdges& edges) {
 bool Refinement::Refine(Mesh& mesh) const {
   if (!CanHandle("uniform refinement", mesh, {ElementType::Triangle, ElementType::Tet}))
     return false;
-  const SyncLock lock(mesh.mutex);
-  DropDeletedRecords(mesh);
+  return AllOrNothing(mesh, [&] {
+    const SyncLock lock(mesh.mutex);
+    DropDeletedRecords(mesh);
 
-  SplitEdges edges(mesh, *this, mesh.points.Size() + 5);
-  for (const Segment& segment : mesh.segments) edges.OnSegment(segment);
-  edges.HalveSegments();
-  *debugOut << "refine surfaces\n";
-  RefineTriangles(mesh, edges);
-  RefineTets(mesh, edges);
-  edges.IdentifyNewPoints();
-  return RepairRevertedElements(mesh, edges);
+    SplitEdges edges(mesh, *this, mesh.points.Size() + 5);
+    for (const Segment& segment : mesh.segments) edges.OnSegment(segment);
+    edges.HalveSegments();
+    *debugOut << "refine surfaces\n";
+    RefineTriangles(mesh, edges);
+    RefineTets(mesh, edges);
+    edges.IdentifyNewPoints();
+    return RepairRevertedElements(mesh, edges);
+  });
 }
 
 }  // namespace kelmor

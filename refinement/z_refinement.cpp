@@ -3,6 +3,7 @@
 #include "foundation/containers/index_map.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
+#include "mesh/all_or_nothing.h"
 #include "mesh/validity.h"
 #include "refinement/element_kinds.h"
 #include "refinement/split_edges.h"
@@ -200,17 +201,19 @@ bool ZRefinement(Mesh& mesh, const ZRefinementGeometry& geometry,
   using enum ElementType;
   if (!CanHandle("z-refinement", mesh, {Triangle, Quadrilateral, Tet, Pyramid, Prism}))
     return false;
-  const SyncLock lock(mesh.mutex);
-  DropDeletedRecords(mesh);
+  return AllOrNothing(mesh, [&] {
+    const SyncLock lock(mesh.mutex);
+    DropDeletedRecords(mesh);
 
-  TurnElementsAtSingularEdges(mesh, FindZRefinementEdges(mesh, geometry));
-  TurnElementsAtIdentifiedPoints(mesh);
-  RefinePrismLayers(mesh, geometry, options.minimumLevel);
-  mesh.RenewTimeStamp();
+    TurnElementsAtSingularEdges(mesh, FindZRefinementEdges(mesh, geometry));
+    TurnElementsAtIdentifiedPoints(mesh);
+    RefinePrismLayers(mesh, geometry, options.minimumLevel);
+    mesh.RenewTimeStamp();
 
-  // An element at two singular edges follows only one of them, and leaves hanging nodes on the
-  // other.
-  return mesh.volumeElements.Empty() || VerifyMesh(mesh);
+    // An element at two singular edges follows only one of them, and leaves hanging nodes on the
+    // other.
+    return mesh.volumeElements.Empty() || VerifyMesh(mesh);
+  });
 }
 
 }  // namespace kelmor

@@ -58,15 +58,12 @@ struct ReadGeometry {
   bool complete = false;
 };
 
-/// The solids before a mistake are kept, so that the window can show how far the text is right.
 ReadGeometry ReadGeometryText(const Call& call, const std::string& name) {
   PrintMessage(1, "Load geometry file ", name);
   auto model = std::make_unique<CsgModel>();
   model->SetBoundingBox(BoundingBoxOption(call));
-  ReadGeometry read;
-  read.complete = ParseGeometryFile(name, *model) == ParseResult::Accepted;
-  if (read.complete || model->GetNSolids() > 0) read.model = std::move(model);
-  return read;
+  if (ParseGeometryFile(name, *model) != ParseResult::Accepted) return {};
+  return {std::move(model), nullptr, nullptr, true};
 }
 
 ReadGeometry ReadSavedModel(const Call& /*call*/, const std::string& name) {
@@ -148,13 +145,13 @@ Reply LoadGeometry(const Call& call) {
   }
 
   multithread.terminate = 0;
+  // A file that cannot be read whole changes nothing: the mesh and the geometry stay.
   ReadGeometry read = format->read(call, name);
-  if (read.model || read.stl || read.planar) {
-    ReplaceGeometries(std::move(read.model), std::move(read.stl), std::move(read.planar));
-    ReplaceMesh(nullptr);
-    geometryFileName = name;
-  }
-  return read.complete ? Reply{} : CannotLoad(name);
+  if (!read.complete) return CannotLoad(name);
+  ReplaceGeometries(std::move(read.model), std::move(read.stl), std::move(read.planar));
+  ReplaceMesh(nullptr);
+  geometryFileName = name;
+  return {};
 }
 
 Reply Written(bool written, const std::string& name) {

@@ -1,5 +1,6 @@
 // The commands that check the mesh, repair it and give it boundary conditions.
 
+#include <optional>
 #include <string>
 
 #include "foundation/messages/messages.h"
@@ -33,6 +34,10 @@ Reply CheckSurfaceMesh(const Call& /*call*/) {
     mesh->OrientSurfaceElements();
   }
   mesh->CheckOverlappingBoundary();
+  // The search of the volume step, which also finds bodies that cross where no two elements do.
+  if (const std::optional<Point3d> crossing = mesh->FindSurfaceCrossing()) {
+    PrintWarning("The surface passes through itself at ", *crossing);
+  }
   return {};
 }
 

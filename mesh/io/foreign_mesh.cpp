@@ -1,9 +1,14 @@
 #include "mesh/io/foreign_mesh.h"
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
+#include "foundation/containers/index_map.h"
 #include "foundation/messages/messages.h"
 #include "foundation/text/text_reader.h"
 #include "mesh/io/mesh_draft.h"
@@ -21,16 +26,95 @@ bool SkipIntegers(TextReader& in, int count) {
   return true;
 }
 
-/// The surface elements come with a label in place of a face. Each label that occurs becomes a
-/// face, in ascending order, with the label as its boundary condition.
-void MakeFacesFromLabels(MeshDraft& draft, FaceDescriptor face) {
-  std::map<int, int> faceOfLabel;
-  for (const SurfaceElement& element : draft.surfaceElements) faceOfLabel[element.index] = 0;
-  for (auto& [label, number] : faceOfLabel) {
-    face.bcprop = label;
-    number = draft.faceDescriptors.Append(face);
+/// The surface elements come with a label in place of a face, and `faceOf(i)` gives the rest of the
+/// face of element i. Each distinct face becomes a descriptor, in ascending order of label, inner
+/// and outer domain, with the label as its boundary condition.
+template <typename FaceOf>
+void MakeFacesFromLabels(MeshDraft& draft, FaceOf faceOf) {
+  using Key = std::tuple<int, int, int>;
+  std::map<Key, std::pair<FaceDescriptor, int>> faces;
+  Array<Key> keys;
+  for (const int i : draft.surfaceElements.Indices()) {
+    FaceDescriptor face = faceOf(i);
+    face.bcprop = draft.surfaceElements[i].index;
+    const Key key{face.bcprop, face.domin, face.domout};
+    faces.try_emplace(key, face, 0);
+    keys.Append(key);
   }
-  for (SurfaceElement& element : draft.surfaceElements) element.index = faceOfLabel[element.index];
+  for (auto& [key, face] : faces) face.second = draft.faceDescriptors.Append(face.first);
+  for (const int i : draft.surfaceElements.Indices()) {
+    draft.surfaceElements[i].index = faces[keys[i]].second;
+  }
+}
+
+/// The tetrahedra that have a face, at most two in a sound mesh.
+struct TetsAtFace {
+  struct Side {
+    int material = 0;
+    int apex = 0;  ///< The corner off the face.
+  };
+  std::array<Side, 2> sides;
+  int count = 0;
+  bool hasTriangle = false;
+
+  /// Whether the face bounds a domain, and so needs a triangle.
+  [[nodiscard]] bool IsWall() const {
+    return count == 1 || (count == 2 && sides[0].material != sides[1].material);
+  }
+};
+
+/// The domains beside each triangle, from the tetrahedra that have it for a face: first the one
+/// that its right-hand normal points away from, then the one it points to, 0 where there is none. A
+/// triangle that no tetrahedron has bounds domain 1 behind it, as a surface alone does. Warns of
+/// faces that bound a domain and have no triangle, since the mesh is then not valid.
+Array<std::array<int, 2>> DomainsBesideTriangles(const MeshDraft& draft) {
+  IndexMap<IndexTriple, TetsAtFace> tetsAt;
+  for (const Element& tet : draft.volumeElements) {
+    for (int apex = 1; apex <= 4; ++apex) {
+      IndexTriple face;
+      for (int corner = 1, k = 1; corner <= 4; ++corner) {
+        if (corner != apex) face[k++] = tet.PNum(corner);
+      }
+      TetsAtFace& at = tetsAt[face.Sorted()];
+      if (at.count < 2) at.sides[at.count] = {tet.index, tet.PNum(apex)};
+      ++at.count;
+    }
+  }
+
+  const auto exist = [&](std::initializer_list<int> numbers) {
+    return std::all_of(numbers.begin(), numbers.end(),
+                       [&](int p) { return draft.points.InRange(p); });
+  };
+  Array<std::array<int, 2>> domains;
+  for (const SurfaceElement& triangle : draft.surfaceElements) {
+    const int a = triangle.PNum(1);
+    const int b = triangle.PNum(2);
+    const int c = triangle.PNum(3);
+    TetsAtFace* at = tetsAt.Find(IndexTriple(a, b, c).Sorted());
+    if (at != nullptr) at->hasTriangle = true;
+    if (at == nullptr || !exist({a, b, c})) {
+      domains.Append({1, 0});
+      continue;
+    }
+    const Point3d& origin = draft.points[a];
+    const Vec3d normal = Cross(draft.points[b] - origin, draft.points[c] - origin);
+    std::array<int, 2> beside{0, 0};
+    for (int k = 0; k < std::min(at->count, 2); ++k) {
+      const auto [material, apex] = at->sides[k];
+      if (exist({apex})) beside[normal * (draft.points[apex] - origin) > 0 ? 1 : 0] = material;
+    }
+    domains.Append(beside);
+  }
+
+  const int bare =
+      static_cast<int>(std::count_if(tetsAt.begin(), tetsAt.end(), [](const auto& face) {
+        return face.value.IsWall() && !face.value.hasTriangle;
+      }));
+  if (bare > 0) {
+    PrintWarning(bare, " faces of the tetrahedra lie on the outside or between two domains ",
+                 "without a triangle: the mesh is not valid");
+  }
+  return domains;
 }
 
 bool ReadSurfaceFormat(TextReader& in, Mesh& mesh) {
@@ -113,13 +197,32 @@ bool ReadPlanarFormat(TextReader& in, Mesh& mesh) {
     return true;
   };
 
+  // The boundary: a curve's condition and two points. A planar mesh has segments on its outline
+  // and between its domains. A file that leaves its boundary out may write zeros.
+  const auto readSegment = [&] {
+    Segment segment;
+    if (!in.Read(segment.si) || !draft.ReadPointNumber(segment.p1, 0) ||
+        !draft.ReadPointNumber(segment.p2, 0)) {
+      return false;
+    }
+    if (segment.p1 == 0 && segment.p2 == 0) return true;
+    if (segment.p1 == 0 || segment.p2 == 0) return in.Fail("a segment needs two points");
+    segment.edgenr = segment.si;
+    draft.segments.Append(segment);
+    return true;
+  };
+
   in.Word();
-  if (!draft.ReadList([&] { return SkipIntegers(in, 3); }) || !draft.ReadList(readElement) ||
-      !draft.ReadList(readPoint)) {
+  if (!draft.ReadList(readSegment) || !draft.ReadList(readElement) || !draft.ReadList(readPoint)) {
     return false;
   }
-  MakeFacesFromLabels(draft, FaceDescriptor());
-  return draft.MoveInto(mesh);
+  // The label of an element is its domain, which a planar mesh keeps as the surface of its face.
+  MakeFacesFromLabels(draft, [&](int element) {
+    return FaceDescriptor(draft.surfaceElements[element].index, 0, 0, 0);
+  });
+  if (!draft.MoveInto(mesh)) return false;
+  mesh.dimension = 2;
+  return true;
 }
 
 bool ReadNeutralFormat(TextReader& in, Mesh& mesh) {
@@ -139,7 +242,12 @@ bool ReadNeutralFormat(TextReader& in, Mesh& mesh) {
       !draft.ReadList(readTriangle)) {
     return false;
   }
-  MakeFacesFromLabels(draft, BoundaryOfOneDomain());
+  // A mesh of several domains has faces between them, and faces of each on the outside.
+  const Array<std::array<int, 2>> domains = DomainsBesideTriangles(draft);
+  MakeFacesFromLabels(draft, [&](int element) {
+    const auto [inside, outside] = domains[element];
+    return FaceDescriptor(0, inside, outside, 0);
+  });
   return draft.MoveInto(mesh);
 }
 

@@ -15,8 +15,8 @@ bool MeshDraft::ReadPoint() {
   return true;
 }
 
-bool MeshDraft::ReadPointNumber(int& number) {
-  if (!in.ReadInRange(number, 1, std::numeric_limits<int>::max(), "point number")) return false;
+bool MeshDraft::ReadPointNumber(int& number, int least) {
+  if (!in.ReadInRange(number, least, std::numeric_limits<int>::max(), "point number")) return false;
   largestPointNumber = std::max(largestPointNumber, number);
   return true;
 }

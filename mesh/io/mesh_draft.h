@@ -30,7 +30,8 @@ public:
   }
   /// Three coordinates.
   [[nodiscard]] bool ReadPoint();
-  [[nodiscard]] bool ReadPointNumber(int& number);
+  /// `least` 0 lets a file say "no point".
+  [[nodiscard]] bool ReadPointNumber(int& number, int least = 1);
   /// The point numbers of an element; a node count that no kind of element has is an error.
   [[nodiscard]] bool ReadSurfaceElement(int np, int face);
   [[nodiscard]] bool ReadVolumeElement(int np, int material);

@@ -66,7 +66,6 @@ bool ExportEdges(const STLGeometry& geometry) {
 }
 
 bool ImportEdges(STLGeometry& geometry) {
-  geometry.edgedata.Store();
   PrintMessage(5, "import edges from file '", edgeFileName, "'");
   std::optional<TextReader> reader = TextReader::Open(edgeFileName);
   return reader && ReadEdges(geometry, *reader);
@@ -79,6 +78,7 @@ bool ReadEdges(STLGeometry& geometry, TextReader& reader) {
   for (const Point3d& p : *ends) points.Append(MatchEdgePoint(geometry, p));
   if (points.Contains(0)) return false;
 
+  geometry.edgedata.Store();
   for (int i = 1; i < points.Size(); i += 2) {
     if (points[i] == points[i + 1]) PrintWarning("Edge with zero length!");
     geometry.SetEdgeStatus(points[i], points[i + 1], EdgeStatus::Confirmed);
@@ -92,7 +92,6 @@ bool SaveEdgeData(const STLGeometry& geometry, const std::string& fileName) {
 }
 
 bool LoadEdgeData(STLGeometry& geometry, const std::string& fileName) {
-  geometry.edgedata.Store();
   PrintFunctionStart("Load edges from file '", fileName, "'");
   std::optional<TextReader> reader = TextReader::Open(fileName);
   return reader && geometry.edgedata.Read(*reader);

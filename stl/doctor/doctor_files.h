@@ -12,7 +12,8 @@ namespace kelmor {
 
 /// Writes the confirmed edges to "edges.kl".
 [[nodiscard]] bool ExportEdges(const STLGeometry& geometry);
-/// Confirms the edges of "edges.kl", provided that all its points are points of the geometry.
+/// Confirms the edges of "edges.kl", provided that all its points are points of the geometry; else
+/// changes nothing. What it confirms can be undone.
 [[nodiscard]] bool ImportEdges(STLGeometry& geometry);
 [[nodiscard]] bool ReadEdges(STLGeometry& geometry, TextReader& reader);
 

@@ -145,6 +145,7 @@ bool STLEdgeStatusList::Read(TextReader& reader) {
     const int edge = surface.GetTopEdgeNum(surface.GetPointNum(a), surface.GetPointNum(b));
     if (edge != 0) changes.Append({edge, static_cast<EdgeStatus>(status)});
   }
+  Store();
   for (const auto& [edge, status] : changes) surface.topedges[edge].status = status;
   // More text may be a second list pasted on, or a count that is too small: the user should know.
   if (!reader.AtEnd()) {

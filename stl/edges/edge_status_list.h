@@ -42,7 +42,8 @@ public:
   /// Writes the number of edges, then a line for each: its status and its two points.
   void Write(std::ostream& out) const;
   /// Reads that text. An entry that matches no edge is passed over; a malformed text is a file
-  /// error and changes nothing.
+  /// error and changes nothing, not even what `UndoEdgeChange` restores. A text that is read can
+  /// be undone.
   [[nodiscard]] bool Read(TextReader& reader);
 
   /// Extends `list`, which holds the edge (a, b), in both directions through the points where

@@ -49,7 +49,7 @@ void Triangulate(CsgModel& model, Trial& trial) {
 bool Geo(std::string_view content, Trial& trial) {
   CsgModel model;
   const bool accepted = ParseGeometry(content, model) == ParseResult::Accepted;
-  // The window also shows the solids before a mistake.
+  // What a text with a mistake has made so far must still be sound to triangulate.
   Triangulate(model, trial);
   return accepted;
 }
@@ -155,7 +155,7 @@ bool Solution(std::string_view content, Trial& trial) {
     TextReader in("input.sol", std::string(text));
     return ReadSolution(in, mesh, fields);
   };
-  // The fields before a mistake stay, so they must be sound too.
+  // A file that fails adds no field; the fields of one that is read must be sound.
   SolutionFields fields;
   const bool accepted = read(content, fields);
   for (const SolutionData& field : fields.All()) {

@@ -119,6 +119,73 @@ TEST_F(Checks, ShellsCrossOnlyWhereTheyPassThroughEachOther) {
   EXPECT_FALSE(TwoBoxesSurface(2).FindSurfaceCrossing());
 }
 
+// Bars whose faces are grids of 3 by 3 squares, laid so that the edges of each lie in faces of the
+// other and no corner of either lies inside the other: A = [0,3]x[1,2]x[0,1] and B =
+// [1,2]x[0,3]x[-0.5,1.5]. Only the centres of triangles lie inside the other shell.
+TEST_F(Checks, ShellsCrossWhereEdgesOfEachLieInFacesOfTheOther) {
+  struct Shell {
+    Mesh mesh;
+    Vec3d shift;
+    bool isCavity = false;  // turned inside out
+  };
+  const auto barA = [](Vec3d at = {}) {
+    return Shell{BoxSurface(3, {3, 1, 1}), at + Vec3d(0, 1, 0)};
+  };
+  const auto barB = [](Vec3d at = {}) {
+    return Shell{BoxSurface(3, {1, 3, 2}), at + Vec3d(1, 0, -0.5)};
+  };
+  const auto cavity = [](Shell shell) {
+    shell.isCavity = true;
+    return shell;
+  };
+  const Shell block{BoxSurface(3, {6, 6, 6}), {-1.5, -1.5, -2.5}};
+  const auto rowOfBars = [&](int count, double step) {
+    std::vector<Shell> row;
+    for (int i = 0; i < count; ++i) row.push_back(barA({0, 0, step * i}));
+    return row;
+  };
+  const auto with = [](std::vector<Shell> shells, std::initializer_list<Shell> more) {
+    shells.insert(shells.end(), more.begin(), more.end());
+    return shells;
+  };
+  const struct {
+    const char* name;
+    std::vector<Shell> shells;
+    bool crosses;
+  } cases[] = {
+      {"two bars", {barA(), barB()}, true},
+      {"two bars, the other first", {barB(), barA()}, true},
+      {"a bar of one cell a face", {barA(), {BoxSurface(1, {1, 3, 2}), {1, 0, -0.5}}}, true},
+      {"level bars, tops in one plane", {barA(), {BoxSurface(3, {1, 3, 1}), {1, 0, 0}}}, true},
+      {"a bar through a cavity", {block, cavity(barA()), barB()}, true},
+      {"a cavity through a cavity", {block, cavity(barA()), cavity(barB())}, true},
+      {"one of many bars", with(rowOfBars(12, 2), {barB({0, 0, 8})}), true},
+      {"bars that share a face partly", {barA(), {BoxSurface(3, {1, 3, 1}), {1, 2, 0}}}, false},
+      {"a bar on a bar, along a line", {barA(), {BoxSurface(3, {1, 3, 1}), {1, 2, 1}}}, false},
+      {"a box in the corner of a cavity",
+       {block, cavity({BoxSurface(3, {3, 3, 3}), {0, 0, 0}}), {BoxSurface(1), {0, 0, 0}}},
+       false},
+      {"a bar on three walls of a cavity",
+       {block, cavity(barA()), {BoxSurface(3, {1, 0.5, 1}), {1, 1, 0}}},
+       false},
+      {"many bars, each on the next", rowOfBars(12, 1), false},
+  };
+  for (const auto& [name, shells, crosses] : cases) {
+    SCOPED_TRACE(name);
+    Mesh mesh;
+    for (const Shell& shell : shells) {
+      Mesh moved = shell.mesh;
+      for (SurfaceElement& element : moved.surfaceElements) {
+        if (shell.isCavity) element.Invert();
+      }
+      if (mesh.faceDescriptors.Empty()) mesh.faceDescriptors = moved.faceDescriptors;
+      AppendSurface(mesh, moved, shell.shift);
+    }
+    const std::optional<Point3d> crossing = mesh.FindSurfaceCrossing();
+    EXPECT_EQ(crossing.has_value(), crosses) << (crossing ? Join(*crossing) : "");
+  }
+}
+
 // A body of domain 3 in a block of domain 1 that holds a domain 2 in one corner: rays from the
 // body's corners run through the wall between 1 and 2 or pass above it, and the body is inside the
 // block from every corner alike.

@@ -171,6 +171,20 @@ TEST_F(LocalSize, IsReadFromAFile) {
     EXPECT_FALSE(mesh.LoadMeshSizeFromText(text, "bad.msz")) << text;
     EXPECT_THAT(failure.Text(), HasSubstr("FILE ERROR"));
   }
+
+  // A file that fails in a later record applies none of those before it.
+  const Point3d centre(0.5, 0.5, 0.5);
+  for (const char* text : {"2\n0.5 0.5 0.5 0.01\n0 0 x 1", "1\n0.5 0.5 0.5 0.01\n1\n0 0 0 1 1 1",
+                           "1\n0.5 0.5 0.5 0.01\n2\n0 0 0 1 1 1 0.01\n0 0 0 1 1 1 nan"}) {
+    const CapturedOutput failure;
+    for (Mesh fresh : {BoxSurface(1), mesh}) {
+      const double before = fresh.GetH(centre);
+      const bool hadTree = fresh.meshSizeTree.has_value();
+      EXPECT_FALSE(fresh.LoadMeshSizeFromText(text, "bad.msz")) << text;
+      EXPECT_EQ(fresh.GetH(centre), before) << text;
+      EXPECT_EQ(fresh.meshSizeTree.has_value(), hadTree) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -93,11 +93,11 @@ TEST_F(SecondOrder, ValidationMendsWhatItCanAndReportsTheRest) {
   EXPECT_EQ(flagged(mendable), 0);
   EXPECT_NEAR(Volume(mendable), curvedVolume, 1e-6);
 
-  // The dent goes through the opposite side.
+  // The dent goes through the opposite side; the mesh is left as it was (see FailedRefinement).
   Mesh hopeless = BoxVolumeMesh(1);
   Dent(1.3).MakeSecondOrder(hopeless);
   EXPECT_FALSE(Refinement::ValidateSecondOrder(hopeless));
-  EXPECT_GT(flagged(hopeless), 0);
+  EXPECT_THAT(output.Text(), HasSubstr("could not be made valid"));
 }
 
 TEST_F(SecondOrder, AMeshWithElementsWithoutMiddleNodesIsRefusedUntilSplit) {

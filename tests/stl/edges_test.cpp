@@ -2,8 +2,10 @@
 #include <sstream>
 #include <vector>
 
+#include "stl/doctor/doctor_files.h"
 #include "stl/doctor/smooth_geometry.h"
 #include "tests/stl/stl_test.h"
+#include "tests/support/scratch_directory.h"
 
 namespace kelmor {
 namespace {
@@ -103,6 +105,21 @@ TEST_F(FeatureEdges, StatusesSurviveTheirTextFormOrStayAsTheyWere) {
   TextReader whole("a", text.str());
   EXPECT_TRUE(geometry->edgedata.Read(whole));
   EXPECT_EQ(geometry->topedges[4].status, EdgeStatus::Confirmed);
+
+  // A file that fails leaves the undo as it was; one that is read can be undone.
+  const ScratchDirectory directory;
+  geometry->edgedata.Store();
+  const EdgeStatus stored = geometry->topedges[5].status;
+  geometry->topedges[5].status =
+      stored == EdgeStatus::Excluded ? EdgeStatus::Confirmed : EdgeStatus::Excluded;
+  EXPECT_FALSE(LoadEdgeData(*geometry, directory.Write("bad.dat", "3 1 0 0")));
+  geometry->edgedata.UndoEdgeChange();
+  EXPECT_EQ(geometry->topedges[5].status, stored);
+  geometry->topedges[4].status = EdgeStatus::Undefined;
+  EXPECT_TRUE(LoadEdgeData(*geometry, directory.Write("whole.dat", text.str())));
+  EXPECT_EQ(geometry->topedges[4].status, EdgeStatus::Confirmed);
+  geometry->edgedata.UndoEdgeChange();
+  EXPECT_EQ(geometry->topedges[4].status, EdgeStatus::Undefined);
 }
 
 TEST_F(FeatureEdges, LinesCoverTheEdgesAndSeparateTheFaces) {

@@ -285,6 +285,21 @@ Mesh BoxVolumeMesh(int n, ElementType type) {
   return mesh;
 }
 
+Mesh VoxelVolumeMesh(const std::array<int, 3>& cellCounts, const Vec3d& size,
+                     const DomainOf& domainOf) {
+  GridBuilder grid = BoxGrid(cellCounts, size);
+  AddVoxelWalls(grid, cellCounts, domainOf, {Cells::Triangles, Cells::Triangles, Cells::Triangles});
+  ForEachNode({cellCounts[0] - 1, cellCounts[1] - 1, cellCounts[2] - 1}, [&](const Node& low) {
+    const int domain = domainOf(low[0], low[1], low[2]);
+    if (domain == 0) return;
+    Array<Element>& elements = grid.mesh.volumeElements;
+    const int first = elements.Size() + 1;
+    FillCell(grid, low, ElementType::Tet);
+    for (const int i : IndexRange(first, elements.Size())) elements[i].index = domain;
+  });
+  return grid.Finish();
+}
+
 Mesh SquareMesh(int n, Cells cells) {
   GridBuilder grid = BoxGrid({n, n, 1}, {1, 1, 1});
   grid.mesh.dimension = 2;

@@ -41,6 +41,10 @@ Mesh TetSurface();
 /// The unit cube, each of its n^3 cells cut into 6 tetrahedra, 2 prisms, or 6 pyramids about a
 /// centre point. With `ElementType::Tet10` the surface elements have six nodes too.
 Mesh BoxVolumeMesh(int n, ElementType type = ElementType::Tet);
+/// The tetrahedra of `VoxelSurface`: each cell cut into 6, in the domain of the cell, with the same
+/// walls between the domains.
+Mesh VoxelVolumeMesh(const std::array<int, 3>& cellCounts, const Vec3d& size,
+                     const std::function<int(int, int, int)>& domainOf);
 /// The unit square as a planar mesh of domain 1, with segments round it.
 Mesh SquareMesh(int n, Cells cells = Cells::Triangles);
 

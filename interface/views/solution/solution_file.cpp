@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "foundation/flags/flags.h"
 #include "foundation/messages/messages.h"
@@ -84,12 +85,13 @@ bool ReadBlock(TextReader& in, const Mesh& mesh, SolutionData& field) {
 }  // namespace
 
 bool ReadSolution(TextReader& in, const Mesh& mesh, SolutionFields& fields) {
+  // Every field is read before any is added, so that a file that fails adds none.
+  std::vector<SolutionData> read;
   std::string_view keyword = in.Word();
   for (; keyword == "solution"; keyword = in.Word()) {
-    SolutionData field;
-    if (!ReadBlock(in, mesh, field)) return false;
-    fields.AddSolution(std::move(field), &mesh);
+    if (!ReadBlock(in, mesh, read.emplace_back())) return false;
   }
+  for (SolutionData& field : read) fields.AddSolution(std::move(field), &mesh);
 
   const std::string ending = Join("kw = (", keyword, ")\n");
   OutputMessage(ending);

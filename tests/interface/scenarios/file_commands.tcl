@@ -40,11 +40,13 @@ expect_equal [status np] 0
 .klmenu.file invoke "Load Mesh"
 expect_equal [status ne] $elements
 
-# A text with a mistake is shown as far as it is right.
+# A text with a mistake after some solids changes nothing either.
 write_file half.geo "algebraic3d\nsolid ball = sphere (0, 0, 0; 1);\nsolid = ;\n"
 expect_error {load_geometry half.geo}
 Kl_GetSolidList solids
-expect {"ball" in $solids}
+expect {"ball" ni $solids}
+expect_equal [status ne] $elements
+expect_equal [status filename] cube.geo
 
 # Each triangle format reads back what it wrote, and the endings need no dot.
 load_geometry [unit_cube_stl]

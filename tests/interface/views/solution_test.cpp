@@ -60,7 +60,8 @@ TEST_F(SolutionFile, ABadBlockAddsNothingAndKeepsTheFieldOfItsName) {
        {"solution", "solution u 1 2 3", "solution u 1 2 x 4", "solution u 1 2 nan 4",
         "solution u -size=3 1 2 3", "solution u -size=-4", "solution u -size=nan 1 2 3 4",
         "solution u -size=2000000000 -components=1000 1 2 3 4", "solution u -size=1e300 1",
-        "solution u -components=0", "solution u -components=1e10 1 2 3 4"}) {
+        "solution u -components=0", "solution u -components=1e10 1 2 3 4",
+        "solution u 5 6 7 8 solution v 1 2", "solution v 5 6 7 8\nsolution w 1 2 x 4"}) {
     const CapturedOutput output;
     EXPECT_FALSE(Read(block)) << block;
     EXPECT_THAT(output.Text(), HasSubstr("test.sol")) << block;

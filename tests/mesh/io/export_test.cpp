@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -70,6 +72,67 @@ TEST_F(Export, NeutralFileOfAnyKindOfElementImportsAsTheSameBody) {
   }
 }
 
+// Every triangle of a neutral file bounds the domains of the tetrahedra on its two sides.
+TEST_F(Export, NeutralFileOfSeveralDomainsImportsWithTheFacesBetweenThem) {
+  const struct {
+    const char* name;
+    std::array<int, 3> cells;
+    std::function<int(int, int, int)> domainOf;
+  } cases[] = {
+      {"two halves", {2, 1, 1}, [](int i, int, int) { return 1 + i; }},
+      {"a grain in a matrix",
+       {3, 3, 3},
+       [](int i, int j, int k) { return i == 1 && j == 1 && k == 1 ? 2 : 1; }},
+      {"layers numbered downwards", {1, 1, 3}, [](int, int, int k) { return 3 - k; }},
+      {"bodies apart, touching only the outside",
+       {3, 1, 1},
+       [](int i, int, int) { return i == 1 ? 0 : 1 + i / 2; }},
+      {"a body in a cavity, apart from the block",
+       {5, 5, 5},
+       [](int i, int j, int k) {
+         const int ring = std::max({std::abs(i - 2), std::abs(j - 2), std::abs(k - 2)});
+         return ring == 1 ? 0 : ring == 0 ? 2 : 1;
+       }},
+  };
+  for (const auto& [name, cells, domainOf] : cases) {
+    SCOPED_TRACE(name);
+    const Mesh mesh = VoxelVolumeMesh(cells, {1, 1, 1}, domainOf);
+    ASSERT_THAT(mesh, IsValidVolumeMesh());
+    const Mesh read = Reimported(mesh, "neutral", "a.mesh");
+    EXPECT_THAT(read, IsValidVolumeMesh());
+    EXPECT_EQ(read.GetNDomains(), mesh.GetNDomains());
+    for (int domain = 1; domain <= mesh.GetNDomains(); ++domain) {
+      EXPECT_NEAR(Volume(read, domain), Volume(mesh, domain), 1e-12) << domain;
+      EXPECT_NEAR(EnclosedVolume(read, domain), Volume(mesh, domain), 1e-12) << domain;
+    }
+  }
+}
+
+TEST_F(Export, PlanarFileImportsAsAPlanarMeshWithItsDomains) {
+  for (const Cells cells : {Cells::Triangles, Cells::Quads}) {
+    // The unit square, its right half domain 2, with the wall between them.
+    Mesh square = SquareMesh(2, cells);
+    const int right = square.AddFaceDescriptor({2, 0, 0, 0});
+    for (SurfaceElement& element : square.surfaceElements) {
+      if (element.GetBox(square.points).Center().x > 0.5) element.index = right;
+    }
+    for (const double y : {0.0, 0.5}) {
+      Segment wall;
+      wall.p1 = square.points.Position({0.5, y, 0});
+      wall.p2 = square.points.Position({0.5, y + 0.5, 0});
+      wall.si = wall.edgenr = 7;
+      square.AddSegment(wall);
+    }
+    ASSERT_THAT(square, IsValidPlanarMesh());
+
+    const Mesh read = Reimported(square, "varn2d", "a.mesh2d");
+    EXPECT_EQ(read.dimension, 2);
+    EXPECT_THAT(read, IsValidPlanarMesh());
+    EXPECT_NEAR(Area(read, 1), 0.5, 1e-12);
+    EXPECT_NEAR(Area(read, 2), 0.5, 1e-12);
+  }
+}
+
 TEST_F(Export, CurvedElementsKeepTheirMiddleNodesUnlessAPieceWouldBeInverted) {
   Mesh mesh = BoxVolumeMesh(1, ElementType::Tet10);
   Point3d& middle = mesh.points[mesh.surfaceElements[1].PNum(4)];
@@ -89,7 +152,11 @@ TEST_F(Export, OptionsMirrorTheElements) {
   parameters.inverttets = parameters.inverttrigs = true;
   const Mesh read = Reimported(BoxVolumeMesh(1), "neutral", "a.mesh");
   EXPECT_NEAR(Volume(read), -1, 1e-12);
-  EXPECT_NEAR(EnclosedVolume(read), -1, 1e-12);
+  // The triangles face into the body, and so bound the domain in front of them.
+  for (const FaceDescriptor& face : read.faceDescriptors) {
+    EXPECT_EQ(std::pair(face.domin, face.domout), std::pair(0, 1));
+  }
+  EXPECT_NEAR(EnclosedVolume(read), 1, 1e-12);
 }
 
 TEST_F(Export, SurfaceAndPlanarFilesImportAgainAndCanBeExportedAgain) {

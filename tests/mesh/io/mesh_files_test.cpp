@@ -167,6 +167,12 @@ TEST_F(MeshFiles, ForeignFormats) {
   Mesh neutral;
   ASSERT_TRUE(ReadUserText(neutral, neutralText, "a.mesh"));
   EXPECT_THAT(neutral, IsValidVolumeMesh());
+  EXPECT_THAT(output.Text(), testing::Not(HasSubstr("without a triangle")));
+  // A file that leaves out a face of the body says so.
+  Mesh open;
+  ASSERT_TRUE(ReadUserText(
+      open, std::string(neutralText).substr(0, 43) + "  3  1 1 2 3  2 2 1 4  2 3 2 4", "a.mesh"));
+  EXPECT_THAT(output.Text(), HasSubstr("1 faces of the tetrahedra lie on the outside or between"));
   EXPECT_EQ(neutral.faceDescriptors[2].bcprop, 2);
 }
 
