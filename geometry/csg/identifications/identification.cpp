@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/containers/index_bit_set.h"
 #include "foundation/containers/index_map.h"
 #include "foundation/containers/table.h"
 #include "foundation/messages/fatal.h"
@@ -68,6 +69,21 @@ Identification::Identification(int number, const CsgModel& csgModel, const Surfa
                                const Surface& second, std::string_view kindName)
     : nr(number), model(csgModel), s1(first), s2(second), kind(kindName) {}
 
+std::string Identification::Between() const {
+  // The statement named each surface by a solid whose first surface it is.
+  const auto nameOf = [&](const Surface& surface) {
+    const int number = model.GetSurfaceNumber(surface);
+    const SymbolTable<Solid*>& solids = model.GetSolids();
+    for (const int i : solids.Indices()) {
+      IndexBitSet numbers;
+      solids.Get(i)->GetSurfaceIndices(numbers);
+      if (numbers.Size() > 0 && numbers.GetIndex(1) == number) return solids.GetName(i);
+    }
+    return surface.Name();
+  };
+  return Join("between ", nameOf(s1), " and ", nameOf(s2));
+}
+
 bool Identification::LiesAlong(const SpecialPoint& point, const Surface& surface) {
   return surface.IsOnSurface(point.p, boundaryEps) &&
          std::abs(surface.UnitNormal(point.p) * point.v) <= tangentCosine;
@@ -106,20 +122,33 @@ void Identification::AddPair(Mesh& mesh, int point, int partner) const {
   mesh.AddIdentification(point, partner, nr);
 }
 
-void Identification::GetIdentifiedPoints(MeshPointIndex& index, std::span<int> points) const {
+void Identification::GetIdentifiedPoints(MeshPointIndex& index, std::span<int> points,
+                                         std::span<const Vec3d> shifts) const {
   IndexMap<int, int> partners;
   for (const IndexPair& pair : index.mesh.GetIdentificationPairs(nr)) {
     partners.Set(pair.i1, pair.i2);
     partners.Set(pair.i2, pair.i1);
   }
-  for (int& point : points) {
-    int& partner = partners[point];
-    if (partner == 0) partner = GetIdentifiedPoint(index, point);
-    point = partner;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    int& partner = partners[points[i]];
+    if (partner == 0) {
+      partner = GetIdentifiedPoint(index, points[i], shifts.empty() ? Vec3d() : shifts[i]);
+    }
+    points[i] = partner;
   }
 }
 
-int Identification::GetIdentifiedPoint(MeshPointIndex& index, int point) const {
+Vec3d Identification::Skew(const Mesh& mesh, int point, int partner) const {
+  return mesh.points[partner] - ProjectAcross(mesh.points[point]);
+}
+
+Point3d Identification::ProjectAcross(const Point3d& p) const {
+  Point3d image = p;
+  (s1.IsOnSurface(p, boundaryEps) ? s2 : s1).ProjectPoint(image);
+  return image;
+}
+
+int Identification::GetIdentifiedPoint(MeshPointIndex& index, int point, const Vec3d& shift) const {
   const Point3d p = index.mesh.points[point];
   const bool inverse = !s1.IsOnSurface(p, boundaryEps);
   if (inverse && !s2.IsOnSurface(p, boundaryEps)) {
@@ -130,8 +159,8 @@ int Identification::GetIdentifiedPoint(MeshPointIndex& index, int point) const {
     FatalExit();
   }
 
-  Point3d image = p;
-  (inverse ? s1 : s2).ProjectPoint(image);
+  Point3d image = ProjectAcross(p);
+  if (shift != Vec3d()) image += shift;
   const int partner = index.FirstOrAdd(image);
   AddPair(index.mesh, point, partner);
   *debugOut << "Identify points(" << kind << "), nr = " << nr << ": " << p << " and " << image
@@ -208,16 +237,67 @@ void Identification::CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face
   OutputMessage(Join(" copy face ", face, " from face ", copies.Last().index));
 
   MeshPointIndex index(mesh, model.LengthScale());
-  GetIdentifiedPoints(index, points);
+  const Array<Vec3d> shifts = LeanInside(mesh, points, index.SameDistance());
+  GetIdentifiedPoints(index, points, std::span(shifts));
   const Surface& surface = *model.GetSurface(mesh.faceDescriptors[face].surfnr);
   int next = 1;
+  std::optional<bool> reversed;
   for (SurfaceElement& copy : copies) {
     for (int& point : copy.Points()) point = points[next++];
-    if (!FacesOutward(mesh, copy, surface)) copy.Reverse();
+    // The copies face one way, unless the mesh folds over where it has been moved.
+    if (reversed.value_or(!FacesOutward(mesh, copy, surface)) !=
+        !FacesOutward(mesh, copy, surface)) {
+      PrintError("The mesh copied across the layer ", Between(), " (identification ", nr,
+                 ") folds over near ", mesh.points[copy.PNum(1)],
+                 ": its side leans too far for elements of this size");
+      return;
+    }
+    reversed = !FacesOutward(mesh, copy, surface);
+  }
+  for (SurfaceElement& copy : copies) {
+    if (*reversed) copy.Reverse();
     copy.index = face;
     mesh.AddSurfaceElement(copy);
   }
   boundary.Clear();
+}
+
+Array<Vec3d> Identification::LeanInside(const Mesh& mesh, const Array<int>& points,
+                                        double straight) const {
+  // The boundary of a face that is copied is paired already.
+  IndexMap<int, Vec3d> skewOf;
+  for (const IndexPair& pair : mesh.GetIdentificationPairs(nr)) {
+    skewOf.Set(pair.i1, Skew(mesh, pair.i1, pair.i2));
+    skewOf.Set(pair.i2, Skew(mesh, pair.i2, pair.i1));
+  }
+  Array<std::pair<Point3d, Vec3d>> skews;
+  IndexMap<int, int> seen;
+  bool leans = false;
+  for (const int point : points) {
+    const Vec3d* const skew = skewOf.Find(point);
+    if (!skew || !seen.Insert(point)) continue;
+    skews.Append({mesh.points[point], *skew});
+    leans = leans || skew->Length() > straight;
+  }
+  if (!leans) return {};
+
+  // Inside, the skew blends those of the boundary, each weighted by the inverse square distance.
+  Array<Vec3d> shifts;
+  for (const int point : points) {
+    if (const Vec3d* const skew = skewOf.Find(point)) {
+      shifts.Append(*skew);
+      continue;
+    }
+    Vec3d sum;
+    double weights = 0;
+    for (const auto& [p, skew] : skews) {
+      const double weight = 1 / Dist2(p, mesh.points[point]);
+      sum += weight * skew;
+      weights += weight;
+    }
+    shifts.Append(sum / weights);
+  }
+  return shifts;
 }
 
 int Identification::BuildQuadLayer(Array<Segment>& boundary, Mesh& mesh, int face) const {
