@@ -100,39 +100,51 @@ bool WouldCloseGap(const CurvePlace& a, const CurvePlace& b) {
          (inside != 0 && inside == b.DomainToward(p, false));
 }
 
-/// For each distinct end of a curve: whether every domain's outline passes through it as often
-/// inwards as outwards, so that it needs no other end to close.
-std::map<std::pair<double, double>, bool> ClosedEnds(
+/// The domains whose outlines pass through an end of curves, and whether each of them passes as
+/// often inwards as outwards, so that it needs no other end to close.
+struct CurveEnd {
+  std::map<int, int> surplus;  ///< per domain
+
+  bool IsClosed() const {
+    return std::all_of(surplus.begin(), surplus.end(),
+                       [](const auto& entry) { return entry.second == 0; });
+  }
+  bool SharesDomain(const CurveEnd& other) const {
+    return std::any_of(surplus.begin(), surplus.end(),
+                       [&](const auto& entry) { return other.surplus.contains(entry.first); });
+  }
+};
+
+/// By position.
+std::map<std::pair<double, double>, CurveEnd> CurveEnds(
     const Array<CurvePartition>& partitions, const Array<std::unique_ptr<splinesegment>>& curves) {
-  std::map<std::pair<double, double>, std::map<int, int>> surplus;
-  const auto key = [](const Point2d& p) { return std::pair(p.x, p.y); };
+  std::map<std::pair<double, double>, CurveEnd> ends;
+  const auto at = [&](const Point2d& p) -> CurveEnd& { return ends[{p.x, p.y}]; };
   for (const int i : curves.Indices()) {
-    for (const int domain : {curves[i]->leftDomain, -curves[i]->rightDomain}) {
+    for (const auto [domain, direction] :
+         {std::pair(curves[i]->leftDomain, 1), std::pair(curves[i]->rightDomain, -1)}) {
       if (domain == 0) continue;
-      ++surplus[key(partitions[i].front().position)][domain];
-      --surplus[key(partitions[i].back().position)][domain];
+      at(partitions[i].front().position).surplus[domain] += direction;
+      at(partitions[i].back().position).surplus[domain] -= direction;
     }
   }
-  std::map<std::pair<double, double>, bool> closed;
-  for (const auto& [end, domains] : surplus) {
-    closed[end] = std::all_of(domains.begin(), domains.end(),
-                              [](const auto& entry) { return entry.second == 0; });
-  }
-  return closed;
+  return ends;
 }
 
 /// Adds the distinct positions of the nodes to the mesh, and returns the mesh point of each node.
 ///
 /// Nodes closer than the tolerance are one, unless that would close a gap that the outline keeps:
 /// the flanks of a crack, a slot or a cusp come arbitrarily close near their corner, and the two
-/// ends at the mouth of a slot each close the outline already. Such nodes merge only when they
-/// coincide, or the slot would be welded shut.
+/// ends at the mouth of a slot each close the outline of the same domain already: joined, they
+/// would pinch it. Such nodes merge only when they coincide, or the slot would be welded shut.
 std::vector<int> AddMergedPoints(const Array<CurvePartition>& partitions,
                                  const Array<std::unique_ptr<splinesegment>>& curves,
                                  double tolerance, Mesh& mesh) {
-  const std::map<std::pair<double, double>, bool> closedEnds = ClosedEnds(partitions, curves);
-  const auto isClosedEnd = [&](const CurvePlace& place) {
-    return closedEnds.at({place.Position().x, place.Position().y});
+  const std::map<std::pair<double, double>, CurveEnd> ends = CurveEnds(partitions, curves);
+  const auto wouldPinch = [&](const CurvePlace& a, const CurvePlace& b) {
+    const CurveEnd& first = ends.at({a.Position().x, a.Position().y});
+    const CurveEnd& second = ends.at({b.Position().x, b.Position().y});
+    return first.IsClosed() && second.IsClosed() && first.SharesDomain(second);
   };
   PointGrid grid(tolerance / mergeShareOfShortestSegment);
   Array<CurvePlace> firstPlace;  // per mesh point
@@ -146,7 +158,7 @@ std::vector<int> AddMergedPoints(const Array<CurvePartition>& partitions,
       if (number != 0) {
         const CurvePlace& other = firstPlace[number];
         const bool keepApart = place.IsEnd() && other.IsEnd()
-                                   ? isClosedEnd(place) && isClosedEnd(other)
+                                   ? wouldPinch(place, other)
                                    : (!place.IsEnd() && !other.IsEnd() &&
                                       FormCorner(nodes, *other.nodes, tolerance)) ||
                                          WouldCloseGap(place, other);

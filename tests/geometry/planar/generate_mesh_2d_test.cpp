@@ -267,6 +267,22 @@ TEST_F(PlanarMeshing, KeepsTheFlanksOfEveryNarrowSlotApart) {
   }
 }
 
+// Each domain was written on its own, and the corners of their common side differ by rounding.
+TEST_F(PlanarMeshing, JoinsASideThatTwoDomainsWriteEachForItself) {
+  AddLoop(geometry, Square(0, 1), 1, 0);
+  AddLoop(geometry, {{1 + 1e-7, 0}, {2, 0}, {2, 1}, {1 + 1e-7, 1}}, 2, 0);
+  ASSERT_EQ(Generate(0.3), MeshingOutcome::Done);
+  EXPECT_THAT(mesh, IsValidPlanarMesh());
+  std::set<IndexPair> first;
+  std::set<IndexPair> second;
+  for (const Segment& segment : mesh.segments) {
+    if (segment.edgenr == 2) first.insert(IndexPair(segment.p1, segment.p2).Sorted());
+    if (segment.edgenr == 8) second.insert(IndexPair(segment.p1, segment.p2).Sorted());
+  }
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
 TEST_F(PlanarMeshing, RefusesACrossingBeforeMeshingAndNamesIt) {
   std::vector<SplinePoint2d> wobbly;  // 200 corners, one of them pushed across the far side
   for (int i = 0; i < 200; ++i) {
