@@ -160,7 +160,10 @@ int Identification::GetIdentifiedPoint(MeshPointIndex& index, int point, const V
   }
 
   Point3d image = ProjectAcross(p);
-  if (shift != Vec3d()) image += shift;
+  if (shift != Vec3d()) {
+    image += shift;
+    (inverse ? s1 : s2).ProjectPoint(image);
+  }
   const int partner = index.FirstOrAdd(image);
   AddPair(index.mesh, point, partner);
   *debugOut << "Identify points(" << kind << "), nr = " << nr << ": " << p << " and " << image

@@ -314,6 +314,21 @@ TEST_F(Identifications, ALayerWhoseSidesLeanIsFilledWithSlantedPrisms) {
   }
 }
 
+// The slanted end meets the cylinders at up to 40 degrees from their normal, so the copy of each
+// face is moved along the other cylinder, and must stay on it.
+TEST_F(Identifications, ACopyMovedAlongACurvedLayerStaysOnItsSurface) {
+  MeshValidly(
+      "solid p = cylinder(0,0,0;0,0,1;1); solid q = cylinder(0,0,0;0,0,1;0.95);"
+      "solid a = p and not q and plane(0,0,0;0,0,-1)"
+      " and plane(0,0,1;0.6427876097,0,0.7660444431) -maxh=0.08;"
+      "tlo a; identify closesurfaces p q;");
+  EXPECT_EQ(Count(ElementType::Prism), CurrentMesh().volumeElements.Size());
+  for (const Point3d& p : CurrentMesh().points) {
+    const double radius = std::hypot(p.x, p.y);
+    EXPECT_LT(std::min(std::abs(radius - 1), std::abs(radius - 0.95)), 1e-9) << p;
+  }
+}
+
 TEST_F(Identifications, ALayerWhoseSidesLeanAlmostAlongItIsRefusedByName) {
   ASSERT_EQ(Parse(SlopingRoof(75, 'y', 0.05)), ParseResult::Accepted);
   EXPECT_EQ(Generate(), MeshingOutcome::Failed);
