@@ -247,15 +247,15 @@ void Identification::CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face
   std::optional<bool> reversed;
   for (SurfaceElement& copy : copies) {
     for (int& point : copy.Points()) point = points[next++];
-    // The copies face one way, unless the mesh folds over where it has been moved.
-    if (reversed.value_or(!FacesOutward(mesh, copy, surface)) !=
-        !FacesOutward(mesh, copy, surface)) {
+    const bool inward = !FacesOutward(mesh, copy, surface);
+    // The copies all face one way, unless the mesh folds over where it has been moved.
+    if (reversed.value_or(inward) != inward) {
       PrintError("The mesh copied across the layer ", Between(), " (identification ", nr,
                  ") folds over near ", mesh.points[copy.PNum(1)],
                  ": its side leans too far for elements of this size");
       return;
     }
-    reversed = !FacesOutward(mesh, copy, surface);
+    reversed = inward;
   }
   for (SurfaceElement& copy : copies) {
     if (*reversed) copy.Reverse();
