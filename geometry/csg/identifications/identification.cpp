@@ -1,11 +1,13 @@
 #include "geometry/csg/identifications/identification.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "foundation/containers/index_bit_set.h"
 #include "foundation/containers/index_map.h"
 #include "foundation/containers/table.h"
+#include "foundation/geometry/small_solvers.h"
 #include "foundation/messages/fatal.h"
 #include "foundation/messages/messages.h"
 #include "foundation/search/search_tree.h"
@@ -21,6 +23,8 @@ constexpr double tangentCosine = 0.001;
 constexpr double twinTolerance = 0.001;
 // The search for the nearest partner starts with this part of the mesh's diameter.
 constexpr double firstReachFraction = 1e-3;
+// Of the spread of the points, added in each direction when a field is fitted to them.
+constexpr double affineSettling = 1e-9;
 
 /// For each mesh point, the points that it is paired with under identification `nr` (0: any).
 Table<int> PartnerTable(const Mesh& mesh, int nr) {
@@ -61,6 +65,49 @@ bool FacesOutward(const Mesh& mesh, const SurfaceElement& element, const Surface
   const auto corner = [&](int k) { return mesh.points[element.PNumMod(k)]; };
   // The diagonals of a quadrilateral, or two sides of a triangle.
   return Cross(corner(3) - corner(1), corner(4) - corner(2)) * surface.Gradient(corner(1)) > 0;
+}
+
+/// A vector field that changes linearly in space.
+struct AffineField {
+  Point3d centre;
+  Vec3d mean;
+  std::array<Vec3d, 3> gradients;  ///< of the three components
+
+  Vec3d operator()(const Point3d& p) const {
+    const Vec3d offset = p - centre;
+    return mean + Vec3d(gradients[0] * offset, gradients[1] * offset, gradients[2] * offset);
+  }
+};
+
+/// The least-squares fit to the values at the points. Where the points lie in a plane or on a
+/// line, the field does not change across it.
+AffineField FitAffine(const Array<std::pair<Point3d, Vec3d>>& values) {
+  Vec3d centre;
+  AffineField field;
+  for (const auto& [p, value] : values) {
+    centre += Vec3d(p);
+    field.mean += value;
+  }
+  field.centre = Point3d(centre / values.Size());
+  field.mean /= values.Size();
+
+  std::array<Vec3d, 3> spread{};   // the columns of the covariance of the points
+  std::array<Vec3d, 3> moments{};  // of each component of the values with the points
+  for (const auto& [p, value] : values) {
+    const Vec3d offset = p - field.centre;
+    for (int i = 0; i < 3; ++i) {
+      spread[i] += offset.X(i + 1) * offset;
+      moments[i] += (value.X(i + 1) - field.mean.X(i + 1)) * offset;
+    }
+  }
+  // A little more spread in every direction settles the directions that the points do not span.
+  const double settling = affineSettling * (spread[0].x + spread[1].y + spread[2].z);
+  for (int i = 0; i < 3; ++i) spread[i].X(i + 1) += settling;
+  for (int i = 0; i < 3; ++i) {
+    field.gradients[i] =
+        SolveLinearSystem(spread[0], spread[1], spread[2], moments[i]).value_or(Vec3d());
+  }
+  return field;
 }
 
 }  // namespace
@@ -284,21 +331,26 @@ Array<Vec3d> Identification::LeanInside(const Mesh& mesh, const Array<int>& poin
   }
   if (!leans) return {};
 
-  // Inside, the skew blends those of the boundary, each weighted by the inverse square distance.
+  // Inside, the skew is the affine field nearest to that of the boundary, which it keeps where
+  // the sides lean alike or evenly apart, plus what the boundary has beyond that, blended by the
+  // inverse square distances.
+  const AffineField fit = FitAffine(skews);
+  for (auto& [p, skew] : skews) skew -= fit(p);
   Array<Vec3d> shifts;
   for (const int point : points) {
     if (const Vec3d* const skew = skewOf.Find(point)) {
       shifts.Append(*skew);
       continue;
     }
+    const Point3d& p = mesh.points[point];
     Vec3d sum;
     double weights = 0;
-    for (const auto& [p, skew] : skews) {
-      const double weight = 1 / Dist2(p, mesh.points[point]);
-      sum += weight * skew;
+    for (const auto& [q, rest] : skews) {
+      const double weight = 1 / Dist2(p, q);
+      sum += weight * rest;
       weights += weight;
     }
-    shifts.Append(sum / weights);
+    shifts.Append(fit(p) + sum / weights);
   }
   return shifts;
 }

@@ -329,6 +329,19 @@ TEST_F(Identifications, ACopyMovedAlongACurvedLayerStaysOnItsSurface) {
   }
 }
 
+// Both ends lean inwards by 65 degrees, and the mesh of the wide face is squeezed onto the narrow
+// one; the skew changes evenly from one end to the other, and so must the copy.
+TEST_F(Identifications, ALayerNarrowerOnOneFaceIsCopiedWithoutFolding) {
+  const double lean = 65 * std::numbers::pi / 180;
+  MeshValidly(Join("solid p = plane(0,0,0;0,0,-1); solid q = plane(0,0,0.05;0,0,1);",
+                   "solid a = p and q and plane(0,0,0;", -std::cos(lean), ",0,", std::sin(lean),
+                   ") and plane(0.3,0,0;", std::cos(lean), ",0,", std::sin(lean),
+                   ") and plane(0,0,0;0,-1,0) and plane(0,1,0;0,1,0) -maxh=0.02;",
+                   "tlo a; identify closesurfaces p q;"));
+  EXPECT_EQ(Count(ElementType::Prism), CurrentMesh().volumeElements.Size());
+  EXPECT_NEAR(Volume(CurrentMesh()), 0.05 * (0.3 - 0.05 * std::tan(lean)), 1e-7);
+}
+
 TEST_F(Identifications, ALayerWhoseSidesLeanAlmostAlongItIsRefusedByName) {
   ASSERT_EQ(Parse(SlopingRoof(75, 'y', 0.05)), ParseResult::Accepted);
   EXPECT_EQ(Generate(), MeshingOutcome::Failed);
