@@ -121,11 +121,13 @@ std::map<std::pair<double, double>, CurveEnd> CurveEnds(
   std::map<std::pair<double, double>, CurveEnd> ends;
   const auto at = [&](const Point2d& p) -> CurveEnd& { return ends[{p.x, p.y}]; };
   for (const int i : curves.Indices()) {
+    CurveEnd& start = at(partitions[i].front().position);
+    CurveEnd& end = at(partitions[i].back().position);
     for (const auto [domain, direction] :
          {std::pair(curves[i]->leftDomain, 1), std::pair(curves[i]->rightDomain, -1)}) {
       if (domain == 0) continue;
-      at(partitions[i].front().position).surplus[domain] += direction;
-      at(partitions[i].back().position).surplus[domain] -= direction;
+      start.surplus[domain] += direction;
+      end.surplus[domain] -= direction;
     }
   }
   return ends;
