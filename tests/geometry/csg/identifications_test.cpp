@@ -314,6 +314,19 @@ TEST_F(Identifications, ALayerWhoseSidesLeanIsFilledWithSlantedPrisms) {
   }
 }
 
+// The plane that cuts the rod and its coat along the axis meets them 30 degrees from their normal.
+TEST_F(Identifications, ACoatCutAlongItsRodIsOneSheetOfPrisms) {
+  MeshValidly(
+      "solid inner = cylinder(0,0,0;0,0,1;1); solid outer = cylinder(0,0,0;0,0,1;1.05);"
+      "solid cut = plane(0.5,0,0;-1,0,0) and plane(0,0,0;0,0,-1) and plane(0,0,2;0,0,1);"
+      "solid rod = inner and cut; solid coat = outer and not inner and cut -maxh=0.1;"
+      "tlo rod; tlo coat; identify closesurfaces inner outer;");
+  const Array<Element>& elements = CurrentMesh().volumeElements;
+  EXPECT_TRUE(std::all_of(elements.begin(), elements.end(), [](const Element& element) {
+    return (element.index == 2) == (element.type == ElementType::Prism);
+  }));
+}
+
 // The slanted end meets the cylinders at up to 40 degrees from their normal, so the copy of each
 // face is moved along the other cylinder, and must stay on it.
 TEST_F(Identifications, ACopyMovedAlongACurvedLayerStaysOnItsSurface) {
