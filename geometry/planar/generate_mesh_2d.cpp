@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <string_view>
 
 #include "foundation/containers/index_map.h"
 #include "foundation/containers/table.h"
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
+#include "geometry/planar/outline_faults.h"
 #include "geometry/planar/spline_geometry_2d.h"
 #include "mesh/mesh_slot.h"
 #include "mesh/meshing_parameters.h"
@@ -31,6 +33,8 @@ constexpr double openLineShare = 0.4;
 constexpr double formerSizeShare = 0.7;
 // A faulty outline leaves more lines open with each attempt, and each of them costs 200 trials.
 constexpr int mostOpenLines = 1000;
+// In degrees: a corner that may keep the front from closing.
+constexpr double sharpCorner = 30;
 /// The plane has only one geometry info.
 constexpr int planeInfo = 1;
 
@@ -99,6 +103,47 @@ Table<IndexPair> CollectOutlines(const Mesh& mesh) {
     if (!outlines[domain].empty() && !CheckOutline(mesh, outlines[domain], domain)) sound = false;
   }
   return sound;
+}
+
+std::string PlaceText(const Point3d& p) { return Join("(", p.x, ", ", p.y, ")"); }
+
+/// The mesher would wander off along a boundary that crosses itself, or another.
+[[nodiscard]] bool CheckCrossings(const Mesh& mesh) {
+  const std::optional<BoundaryCrossing> crossing = FindCrossing(mesh);
+  if (!crossing) return true;
+  const Segment& first = mesh.segments[crossing->segment1];
+  const Segment& second = mesh.segments[crossing->segment2];
+  const std::string where =
+      Join(" at ", PlaceText(crossing->place), ", where curve ", first.edgenr,
+           first.edgenr == second.edgenr ? std::string(" crosses itself")
+                                         : Join(" crosses curve ", second.edgenr));
+  for (const int domain : {first.domin, first.domout}) {
+    if (domain != 0 && (domain == second.domin || domain == second.domout)) {
+      PrintError("The boundary of domain ", domain, " crosses itself", where);
+      return false;
+    }
+  }
+  const auto anyDomain = [](const Segment& segment) {
+    return segment.domin != 0 ? segment.domin : segment.domout;
+  };
+  PrintError("The boundaries of domains ", anyDomain(first), " and ", anyDomain(second), " cross",
+             where);
+  return false;
+}
+
+/// What may have kept the front from closing.
+std::string TroubleOf(const Mesh& mesh, Outline outline) {
+  std::string trouble;
+  if (const std::optional<OutlineSpot> corner = SharpestCorner(mesh, outline);
+      corner && corner->measure < sharpCorner) {
+    trouble = Join(": its sharpest corner, of ", corner->measure, " degrees, is at ",
+                   PlaceText(corner->place));
+  }
+  if (const std::optional<OutlineSpot> narrowest = NarrowestPlace(mesh, outline)) {
+    trouble += Join(trouble.empty() ? ": it" : ", and it", " is narrowest, ", narrowest->measure,
+                    " across, at ", PlaceText(narrowest->place));
+  }
+  return trouble;
 }
 
 /// The box that the size tree covers.
@@ -196,7 +241,7 @@ MeshingOutcome FillDomains(const SplineGeometry2d& geometry, MeshSlot& slot, dou
     }
     const Table<IndexPair> outlines = CollectOutlines(mesh);
     for (const int domain : outlines.Indices()) mesh.AddFaceDescriptor({domain, 0, 0, 0});
-    if (!CheckOutlines(mesh, outlines)) return MeshingOutcome::Failed;
+    if (!CheckCrossings(mesh) || !CheckOutlines(mesh, outlines)) return MeshingOutcome::Failed;
 
     if (!box) box = AnnounceBox(geometry);
     mesh.SetLocalH(box->PMin(), box->PMax(), sizeGrading);
@@ -209,7 +254,8 @@ MeshingOutcome FillDomains(const SplineGeometry2d& geometry, MeshSlot& slot, dou
     if (openDomain == 0) return MeshingOutcome::Done;
     const Array<IndexPair> openLines = OpenLines(mesh, outlines);
     if (attempt == mostAttempts || openLines.Size() > mostOpenLines) {
-      PrintError("Domain ", openDomain, " could not be meshed");
+      PrintError("Domain ", openDomain, " could not be meshed",
+                 TroubleOf(mesh, outlines[openDomain]));
       return MeshingOutcome::Failed;
     }
     PrintMessage(2, "Domain ", openDomain, " stays open; trying again with smaller elements");

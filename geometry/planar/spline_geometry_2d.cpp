@@ -1,6 +1,7 @@
 #include "geometry/planar/spline_geometry_2d.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -68,28 +69,107 @@ bool FormCorner(const CurvePartition& a, const CurvePartition& b, double toleran
   return isEndOfB(a.front()) != isEndOfB(a.back());
 }
 
+/// A node of the partition of a curve.
+struct CurvePlace {
+  const splinesegment* curve = nullptr;
+  const CurvePartition* nodes = nullptr;
+  std::size_t node = 0;
+
+  bool IsEnd() const { return node == 0 || node + 1 == nodes->size(); }
+  Point2d Position() const { return (*nodes)[node].position; }
+  /// Along the chord through the neighbouring nodes.
+  Vec2d Tangent() const {
+    return (*nodes)[std::min(node + 1, nodes->size() - 1)].position -
+           (*nodes)[node == 0 ? 0 : node - 1].position;
+  }
+  /// The domain on the side of the curve where q lies, or on the other side.
+  int DomainToward(const Point2d& q, bool beyond) const {
+    const bool isLeft = Cross(Tangent(), q - Position()) > 0;
+    return isLeft != beyond ? curve->leftDomain : curve->rightDomain;
+  }
+};
+
+/// Whether joining the two nodes would close a gap between their curves that the outline keeps:
+/// one with the same domain beyond both curves, as between the flanks of a slot or a crack, or with
+/// a domain inside it, as in a thin strip. A gap between two domains is a seam written twice.
+bool WouldCloseGap(const CurvePlace& a, const CurvePlace& b) {
+  const Point2d p = a.Position();
+  const Point2d q = b.Position();
+  const int inside = a.DomainToward(q, false);
+  return a.DomainToward(q, true) == b.DomainToward(p, true) ||
+         (inside != 0 && inside == b.DomainToward(p, false));
+}
+
+/// The domains whose outlines pass through an end of curves, and whether each of them passes as
+/// often inwards as outwards, so that it needs no other end to close.
+struct CurveEnd {
+  std::map<int, int> surplus;  ///< per domain
+
+  bool IsClosed() const {
+    return std::all_of(surplus.begin(), surplus.end(),
+                       [](const auto& entry) { return entry.second == 0; });
+  }
+  bool SharesDomain(const CurveEnd& other) const {
+    return std::any_of(surplus.begin(), surplus.end(),
+                       [&](const auto& entry) { return other.surplus.contains(entry.first); });
+  }
+};
+
+/// By position.
+std::map<std::pair<double, double>, CurveEnd> CurveEnds(
+    const Array<CurvePartition>& partitions, const Array<std::unique_ptr<splinesegment>>& curves) {
+  std::map<std::pair<double, double>, CurveEnd> ends;
+  const auto at = [&](const Point2d& p) -> CurveEnd& { return ends[{p.x, p.y}]; };
+  for (const int i : curves.Indices()) {
+    CurveEnd& start = at(partitions[i].front().position);
+    CurveEnd& end = at(partitions[i].back().position);
+    for (const auto [domain, direction] :
+         {std::pair(curves[i]->leftDomain, 1), std::pair(curves[i]->rightDomain, -1)}) {
+      if (domain == 0) continue;
+      start.surplus[domain] += direction;
+      end.surplus[domain] -= direction;
+    }
+  }
+  return ends;
+}
+
 /// Adds the distinct positions of the nodes to the mesh, and returns the mesh point of each node.
 ///
-/// The flanks of a crack or a cusp come arbitrarily close near their corner. Nodes within them
-/// merge only when they coincide, or the tip would be welded shut.
-std::vector<int> AddMergedPoints(const Array<CurvePartition>& partitions, double tolerance,
-                                 Mesh& mesh) {
+/// Nodes closer than the tolerance are one, unless that would close a gap that the outline keeps:
+/// the flanks of a crack, a slot or a cusp come arbitrarily close near their corner, and the two
+/// ends at the mouth of a slot each close the outline of the same domain already: joined, they
+/// would pinch it. Such nodes merge only when they coincide, or the slot would be welded shut.
+std::vector<int> AddMergedPoints(const Array<CurvePartition>& partitions,
+                                 const Array<std::unique_ptr<splinesegment>>& curves,
+                                 double tolerance, Mesh& mesh) {
+  const std::map<std::pair<double, double>, CurveEnd> ends = CurveEnds(partitions, curves);
+  const auto wouldPinch = [&](const CurvePlace& a, const CurvePlace& b) {
+    const CurveEnd& first = ends.at({a.Position().x, a.Position().y});
+    const CurveEnd& second = ends.at({b.Position().x, b.Position().y});
+    return first.IsClosed() && second.IsClosed() && first.SharesDomain(second);
+  };
   PointGrid grid(tolerance / mergeShareOfShortestSegment);
-  Array<const CurvePartition*> curveThrough;  // per mesh point; null at the end of a curve
+  Array<CurvePlace> firstPlace;  // per mesh point
   std::vector<int> numbers;
-  for (const CurvePartition& nodes : partitions) {
-    for (const CurveNode& node : nodes) {
-      const Point3d p = InPlane(node.position);
-      const bool isEnd = &node == &nodes.front() || &node == &nodes.back();
+  for (const int curve : partitions.Indices()) {
+    const CurvePartition& nodes = partitions[curve];
+    for (std::size_t node = 0; node < nodes.size(); ++node) {
+      const CurvePlace place{curves[curve].get(), &nodes, node};
+      const Point3d p = InPlane(place.Position());
       int number = grid.FindLast(p, tolerance);
-      if (number != 0 && !isEnd && curveThrough[number] != nullptr &&
-          FormCorner(nodes, *curveThrough[number], tolerance)) {
-        number = grid.FindLast(p, coincidentShareOfTolerance * tolerance);
+      if (number != 0) {
+        const CurvePlace& other = firstPlace[number];
+        const bool keepApart = place.IsEnd() && other.IsEnd()
+                                   ? wouldPinch(place, other)
+                                   : (!place.IsEnd() && !other.IsEnd() &&
+                                      FormCorner(nodes, *other.nodes, tolerance)) ||
+                                         WouldCloseGap(place, other);
+        if (keepApart) number = grid.FindLast(p, coincidentShareOfTolerance * tolerance);
       }
       if (number == 0) {
         number = mesh.AddPoint(p);
         grid.Insert(p, number);
-        curveThrough.Append(isEnd ? nullptr : &nodes);
+        firstPlace.Append(place);
       }
       numbers.push_back(number);
     }
@@ -130,7 +210,7 @@ bool SplineGeometry2d::PartitionBoundary(double h, Mesh& mesh, const MeshSizeTre
     return false;
   }
 
-  const std::vector<int> numbers = AddMergedPoints(partitions, tolerance, mesh);
+  const std::vector<int> numbers = AddMergedPoints(partitions, splines, tolerance, mesh);
   auto number = numbers.begin();
   for (const int curve : splines.Indices()) {
     Segment segment;

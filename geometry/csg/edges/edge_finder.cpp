@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
 
 #include "foundation/messages/messages.h"
 #include "foundation/messages/status.h"
@@ -12,7 +14,7 @@
 #include "geometry/csg/edges/reference_segments.h"
 #include "geometry/csg/edges/seeds.h"
 #include "geometry/csg/edges/short_edges.h"
-#include "geometry/csg/identifications/identification.h"
+#include "geometry/csg/identifications/close_surface_identification.h"
 #include "geometry/csg/model/csg_model.h"
 #include "mesh/meshing_parameters.h"
 
@@ -48,6 +50,14 @@ public:
     while (!open.Numbers().Empty() && givenUp < mostLinesGivenUp) {
       SetStatusPercent(100 - 100.0 * open.Numbers().Size() / pointCount);
       const Start start = ChooseStart();
+      if (steepSide) {
+        const Identification& identification = *steepSide->identification;
+        PrintError("The side of the layer ", identification.Between(), " (identification ",
+                   identification.Number(), ") leans at ", steepSide->point, " by more than ",
+                   std::lround(CloseSurfaceIdentification::SteepestLean() * 180 / std::numbers::pi),
+                   " degrees from the layer's normal, too far for one element across it");
+        return false;
+      }
       if (!open[start.point].unconditional) CutLoopAt(start.point);
 
       const TracedCurve curve = TraceCurve(model, open, start.point, h, mesh);
@@ -90,6 +100,7 @@ private:
         if (const int point = NearestTwin(*identification, edges[twin].start)) {
           return {point, identification.get(), twin};
         }
+        NoteSteepSide(*identification, edges[twin].start);
       }
     }
     edgesWithoutTwin = edges.Size();
@@ -111,6 +122,16 @@ private:
       }
     }
     return nearest != 0 && open.IsOpen(nearest) ? nearest : 0;
+  }
+
+  /// An edge along a layer that has no twin may have one that lies too far askew along the side.
+  void NoteSteepSide(const Identification& identification, const SpecialPoint& point) {
+    for (int i = 1; i <= pointCount && !steepSide; ++i) {
+      if (identification.LeansTooFar(point, open[i]) ||
+          identification.LeansTooFar(open[i], point)) {
+        steepSide = SteepSide{&identification, point.p};
+      }
+    }
   }
 
   /// Makes a point of a closed curve its start and its end.
@@ -221,12 +242,37 @@ private:
     identification.AddPair(mesh, twin.points.Last(), points.Last());
 
     const int firstNew = mesh.points.Size() + 1;
-    identification.GetIdentifiedPoints(meshPoints, std::span(points).subspan(1, points.size() - 2));
+    const Array<Vec3d> shifts = LeanAlong(identification, twin.points, points);
+    identification.GetIdentifiedPoints(meshPoints, std::span(points).subspan(1, points.size() - 2),
+                                       std::span(shifts));
     // The side of a layer need not stand at right angles to it.
     for (const int i : IndexRange(firstNew, mesh.points.Size())) {
       ProjectToEdge(*model.GetSurface(curve.s1), *model.GetSurface(curve.s2), mesh.points[i]);
     }
     return points;
+  }
+
+  /// Where the side of a layer leans, the ends of the copy lie askew of the projections of the
+  /// twin's ends, and the points between must follow them, or the copy would reach past its end.
+  /// Per inner point of the twin: the skew blended from both ends by the arc length; none when the
+  /// ends lie straight across.
+  Array<Vec3d> LeanAlong(const Identification& identification, const Array<int>& twin,
+                         const Array<int>& copy) const {
+    const Vec3d startSkew = identification.Skew(mesh, twin[1], copy[1]);
+    const Vec3d endSkew = identification.Skew(mesh, twin.Last(), copy.Last());
+    const double straight = meshPoints.SameDistance();
+    if (startSkew.Length() <= straight && endSkew.Length() <= straight) return {};
+
+    Array<double> walked{0.0};
+    for (int i = 2; i <= twin.Size(); ++i) {
+      walked.Append(walked.Last() + Dist(mesh.points[twin[i - 1]], mesh.points[twin[i]]));
+    }
+    Array<Vec3d> shifts;
+    for (int i = 2; i < twin.Size(); ++i) {
+      const double share = walked[i] / walked.Last();
+      shifts.Append((1 - share) * startSkew + share * endSkew);
+    }
+    return shifts;
   }
 
   void StoreEdgeSegments(const Array<ReferenceSegment>& references, const Array<int>& points) {
@@ -262,6 +308,11 @@ private:
   MeshPointIndex meshPoints;
   Array<Edge> edges;
   Array<int> originals;
+  struct SteepSide {
+    const Identification* identification;
+    Point3d point;
+  };
+  std::optional<SteepSide> steepSide;  ///< Where a layer's side leans too far, once one is met.
   int edgesWithoutTwin = 0;  ///< The first so many have no twin left among the open points.
   Array<int> near;
 };

@@ -13,8 +13,12 @@ public:
 
   void Print(std::ostream& out) const override;
   void WriteDescription(std::ostream& out) const override;
-  /// Allows for surfaces that are not parallel, and for sloping sides.
+  /// Allows for surfaces that are not parallel, and for sides that lean: then both edges must
+  /// run along the same side.
   bool Identifyable(const SpecialPoint& a, const SpecialPoint& b) const override;
+  bool LeansTooFar(const SpecialPoint& a, const SpecialPoint& b) const override;
+  /// In radians, from the normal.
+  static double SteepestLean();
   bool CrossesLayer(const SpecialPoint& a, const SpecialPoint& b) const override;
   void IdentifyPoints(Mesh& mesh) const override;
   void BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const override;
@@ -22,6 +26,12 @@ public:
 private:
   /// Whether q lies roughly along the normal of s1 from its point p.
   bool LiesAcross(const Point3d& p, const Point3d& q) const;
+  /// Whether the edges leave a within s1 and b within s2 in the same direction.
+  bool AreParallel(const SpecialPoint& a, const SpecialPoint& b) const;
+  /// Whether both edges run along the same side, and b lies across from a by more than the cosine.
+  bool LeanAlongSide(const SpecialPoint& a, const SpecialPoint& b, double cosine) const;
+  /// The other surface of the edge that leaves the point along the face.
+  int SideOf(const SpecialPoint& point, const Surface& face) const;
 };
 
 }  // namespace kelmor

@@ -1,10 +1,13 @@
 #include "geometry/csg/identifications/identification.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "foundation/containers/index_bit_set.h"
 #include "foundation/containers/index_map.h"
 #include "foundation/containers/table.h"
+#include "foundation/geometry/small_solvers.h"
 #include "foundation/messages/fatal.h"
 #include "foundation/messages/messages.h"
 #include "foundation/search/search_tree.h"
@@ -20,6 +23,8 @@ constexpr double tangentCosine = 0.001;
 constexpr double twinTolerance = 0.001;
 // The search for the nearest partner starts with this part of the mesh's diameter.
 constexpr double firstReachFraction = 1e-3;
+// Of the spread of the points, added in each direction when a field is fitted to them.
+constexpr double affineSettling = 1e-9;
 
 /// For each mesh point, the points that it is paired with under identification `nr` (0: any).
 Table<int> PartnerTable(const Mesh& mesh, int nr) {
@@ -62,11 +67,69 @@ bool FacesOutward(const Mesh& mesh, const SurfaceElement& element, const Surface
   return Cross(corner(3) - corner(1), corner(4) - corner(2)) * surface.Gradient(corner(1)) > 0;
 }
 
+/// A vector field that changes linearly in space.
+struct AffineField {
+  Point3d centre;
+  Vec3d mean;
+  std::array<Vec3d, 3> gradients;  ///< of the three components
+
+  Vec3d operator()(const Point3d& p) const {
+    const Vec3d offset = p - centre;
+    return mean + Vec3d(gradients[0] * offset, gradients[1] * offset, gradients[2] * offset);
+  }
+};
+
+/// The least-squares fit to the values at the points. Where the points lie in a plane or on a
+/// line, the field does not change across it.
+AffineField FitAffine(const Array<std::pair<Point3d, Vec3d>>& values) {
+  Vec3d centre;
+  AffineField field;
+  for (const auto& [p, value] : values) {
+    centre += Vec3d(p);
+    field.mean += value;
+  }
+  field.centre = Point3d(centre / values.Size());
+  field.mean /= values.Size();
+
+  std::array<Vec3d, 3> spread{};   // the columns of the covariance of the points
+  std::array<Vec3d, 3> moments{};  // of each component of the values with the points
+  for (const auto& [p, value] : values) {
+    const Vec3d offset = p - field.centre;
+    for (int i = 0; i < 3; ++i) {
+      spread[i] += offset.X(i + 1) * offset;
+      moments[i] += (value.X(i + 1) - field.mean.X(i + 1)) * offset;
+    }
+  }
+  // A little more spread in every direction settles the directions that the points do not span.
+  const double settling = affineSettling * (spread[0].x + spread[1].y + spread[2].z);
+  for (int i = 0; i < 3; ++i) spread[i].X(i + 1) += settling;
+  for (int i = 0; i < 3; ++i) {
+    field.gradients[i] =
+        SolveLinearSystem(spread[0], spread[1], spread[2], moments[i]).value_or(Vec3d());
+  }
+  return field;
+}
+
 }  // namespace
 
 Identification::Identification(int number, const CsgModel& csgModel, const Surface& first,
                                const Surface& second, std::string_view kindName)
     : nr(number), model(csgModel), s1(first), s2(second), kind(kindName) {}
+
+std::string Identification::Between() const {
+  // The statement named each surface by a solid whose first surface it is.
+  const auto nameOf = [&](const Surface& surface) {
+    const int number = model.GetSurfaceNumber(surface);
+    const SymbolTable<Solid*>& solids = model.GetSolids();
+    for (const int i : solids.Indices()) {
+      IndexBitSet numbers;
+      solids.Get(i)->GetSurfaceIndices(numbers);
+      if (numbers.Size() > 0 && numbers.GetIndex(1) == number) return solids.GetName(i);
+    }
+    return surface.Name();
+  };
+  return Join("between ", nameOf(s1), " and ", nameOf(s2));
+}
 
 bool Identification::LiesAlong(const SpecialPoint& point, const Surface& surface) {
   return surface.IsOnSurface(point.p, boundaryEps) &&
@@ -106,20 +169,33 @@ void Identification::AddPair(Mesh& mesh, int point, int partner) const {
   mesh.AddIdentification(point, partner, nr);
 }
 
-void Identification::GetIdentifiedPoints(MeshPointIndex& index, std::span<int> points) const {
+void Identification::GetIdentifiedPoints(MeshPointIndex& index, std::span<int> points,
+                                         std::span<const Vec3d> shifts) const {
   IndexMap<int, int> partners;
   for (const IndexPair& pair : index.mesh.GetIdentificationPairs(nr)) {
     partners.Set(pair.i1, pair.i2);
     partners.Set(pair.i2, pair.i1);
   }
-  for (int& point : points) {
-    int& partner = partners[point];
-    if (partner == 0) partner = GetIdentifiedPoint(index, point);
-    point = partner;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    int& partner = partners[points[i]];
+    if (partner == 0) {
+      partner = GetIdentifiedPoint(index, points[i], shifts.empty() ? Vec3d() : shifts[i]);
+    }
+    points[i] = partner;
   }
 }
 
-int Identification::GetIdentifiedPoint(MeshPointIndex& index, int point) const {
+Vec3d Identification::Skew(const Mesh& mesh, int point, int partner) const {
+  return mesh.points[partner] - ProjectAcross(mesh.points[point]);
+}
+
+Point3d Identification::ProjectAcross(const Point3d& p) const {
+  Point3d image = p;
+  (s1.IsOnSurface(p, boundaryEps) ? s2 : s1).ProjectPoint(image);
+  return image;
+}
+
+int Identification::GetIdentifiedPoint(MeshPointIndex& index, int point, const Vec3d& shift) const {
   const Point3d p = index.mesh.points[point];
   const bool inverse = !s1.IsOnSurface(p, boundaryEps);
   if (inverse && !s2.IsOnSurface(p, boundaryEps)) {
@@ -130,8 +206,11 @@ int Identification::GetIdentifiedPoint(MeshPointIndex& index, int point) const {
     FatalExit();
   }
 
-  Point3d image = p;
-  (inverse ? s1 : s2).ProjectPoint(image);
+  Point3d image = ProjectAcross(p);
+  if (shift != Vec3d()) {
+    image += shift;
+    (inverse ? s1 : s2).ProjectPoint(image);
+  }
   const int partner = index.FirstOrAdd(image);
   AddPair(index.mesh, point, partner);
   *debugOut << "Identify points(" << kind << "), nr = " << nr << ": " << p << " and " << image
@@ -208,16 +287,72 @@ void Identification::CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face
   OutputMessage(Join(" copy face ", face, " from face ", copies.Last().index));
 
   MeshPointIndex index(mesh, model.LengthScale());
-  GetIdentifiedPoints(index, points);
+  const Array<Vec3d> shifts = LeanInside(mesh, points, index.SameDistance());
+  GetIdentifiedPoints(index, points, std::span(shifts));
   const Surface& surface = *model.GetSurface(mesh.faceDescriptors[face].surfnr);
   int next = 1;
+  std::optional<bool> reversed;
   for (SurfaceElement& copy : copies) {
     for (int& point : copy.Points()) point = points[next++];
-    if (!FacesOutward(mesh, copy, surface)) copy.Reverse();
+    const bool inward = !FacesOutward(mesh, copy, surface);
+    // The copies all face one way, unless the mesh folds over where it has been moved.
+    if (reversed.value_or(inward) != inward) {
+      PrintError("The mesh copied across the layer ", Between(), " (identification ", nr,
+                 ") folds over near ", mesh.points[copy.PNum(1)],
+                 ": its side leans too far for elements of this size");
+      return;
+    }
+    reversed = inward;
+  }
+  for (SurfaceElement& copy : copies) {
+    if (*reversed) copy.Reverse();
     copy.index = face;
     mesh.AddSurfaceElement(copy);
   }
   boundary.Clear();
+}
+
+Array<Vec3d> Identification::LeanInside(const Mesh& mesh, const Array<int>& points,
+                                        double straight) const {
+  // The boundary of a face that is copied is paired already.
+  IndexMap<int, Vec3d> skewOf;
+  for (const IndexPair& pair : mesh.GetIdentificationPairs(nr)) {
+    skewOf.Set(pair.i1, Skew(mesh, pair.i1, pair.i2));
+    skewOf.Set(pair.i2, Skew(mesh, pair.i2, pair.i1));
+  }
+  Array<std::pair<Point3d, Vec3d>> skews;
+  IndexMap<int, int> seen;
+  bool leans = false;
+  for (const int point : points) {
+    const Vec3d* const skew = skewOf.Find(point);
+    if (!skew || !seen.Insert(point)) continue;
+    skews.Append({mesh.points[point], *skew});
+    leans = leans || skew->Length() > straight;
+  }
+  if (!leans) return {};
+
+  // Inside, the skew is the affine field nearest to that of the boundary, which it keeps where
+  // the sides lean alike or evenly apart, plus what the boundary has beyond that, blended by the
+  // inverse square distances.
+  const AffineField fit = FitAffine(skews);
+  for (auto& [p, skew] : skews) skew -= fit(p);
+  Array<Vec3d> shifts;
+  for (const int point : points) {
+    if (const Vec3d* const skew = skewOf.Find(point)) {
+      shifts.Append(*skew);
+      continue;
+    }
+    const Point3d& p = mesh.points[point];
+    Vec3d sum;
+    double weights = 0;
+    for (const auto& [q, rest] : skews) {
+      const double weight = 1 / Dist2(p, q);
+      sum += weight * rest;
+      weights += weight;
+    }
+    shifts.Append(fit(p) + sum / weights);
+  }
+  return shifts;
 }
 
 int Identification::BuildQuadLayer(Array<Segment>& boundary, Mesh& mesh, int face) const {

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "foundation/containers/array.h"
@@ -30,6 +31,9 @@ public:
   virtual void Print(std::ostream& out) const = 0;
   /// The words that follow "identify" in the save format.
   virtual void WriteDescription(std::ostream& out) const = 0;
+  int Number() const { return nr; }
+  /// "between a and b", by the names of the two surfaces.
+  std::string Between() const;
   /// Those that the description names.
   virtual Array<const Surface*> Surfaces() const { return {&s1, &s2}; }
 
@@ -38,6 +42,11 @@ public:
   /// Whether the edge that leaves `a` within s1 is the twin of that which leaves `b` within s2.
   /// The base version asks for the same direction and an offset along the normal.
   virtual bool Identifyable(const SpecialPoint& a, const SpecialPoint& b) const;
+  /// Whether the edges that leave `a` within s1 and `b` within s2 bound a side of the layer, but
+  /// one that leans too far from its normal for the elements across it.
+  virtual bool LeansTooFar(const SpecialPoint& /*a*/, const SpecialPoint& /*b*/) const {
+    return false;
+  }
   /// False only if the edge has no twin.
   bool MayBeIdentified(const SpecialPoint& point) const;
   /// Whether an edge between the two runs across a thin layer.
@@ -48,9 +57,13 @@ public:
   /// Pairs a mesh point on either surface with its partner on the other.
   void AddPair(Mesh& mesh, int point, int partner) const;
   /// Replaces each mesh point by its partner: the one that it is paired with, or else the point at
-  /// its projection onto the other surface, which is made when missing. A point on neither surface
-  /// ends the process.
-  void GetIdentifiedPoints(MeshPointIndex& index, std::span<int> points) const;
+  /// its projection onto the other surface, moved by its shift if there are shifts, which is made
+  /// when missing. A point on neither surface ends the process.
+  void GetIdentifiedPoints(MeshPointIndex& index, std::span<int> points,
+                           std::span<const Vec3d> shifts = {}) const;
+  /// How far the partner of a point on one surface lies from its projection onto the other: the
+  /// lean of the side where the pair runs along one.
+  Vec3d Skew(const Mesh& mesh, int point, int partner) const;
 
   // Once the edges are meshed and their segments name face descriptors.
 
@@ -83,6 +96,10 @@ protected:
 
   /// Copies the face's partner, if that has its elements, and then empties `boundary`.
   void CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face) const;
+  /// For each of the points, in order, where the side of the layer leans: how far its copy must
+  /// lie from its projection to follow the pairs at the face's boundary. Nothing where those lie
+  /// straight across to within `straight`.
+  Array<Vec3d> LeanInside(const Mesh& mesh, const Array<int>& points, double straight) const;
   /// Lays a quadrilateral between every two segments whose ends are paired crosswise, and returns
   /// their number.
   int BuildQuadLayer(Array<Segment>& boundary, Mesh& mesh, int face) const;
@@ -93,7 +110,9 @@ protected:
   const Surface& s2;
 
 private:
-  int GetIdentifiedPoint(MeshPointIndex& index, int point) const;
+  int GetIdentifiedPoint(MeshPointIndex& index, int point, const Vec3d& shift) const;
+  /// The projection of a point of either surface onto the other.
+  Point3d ProjectAcross(const Point3d& p) const;
 
   const std::string_view kind;  ///< For the debug file.
   Array<IndexPair> identifiedFaces;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iomanip>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -264,6 +266,100 @@ TEST_F(Identifications, ASlopingSideKeepsThePartnersOfItsCopiedEdges) {
   EXPECT_EQ(Count(ElementType::Prism), CurrentMesh().volumeElements.Size());
   // The section at height z is 0.4 + 0.06 z.
   EXPECT_NEAR(Volume(CurrentMesh()), 0.05 * 0.4 + 0.03 * 0.05 * 0.05, 1e-9);
+}
+
+/// A block under a roof that slopes by so many degrees about the axis, with a skin of the thickness
+/// on the roof.
+std::string SlopingRoof(double degrees, char axis, double thickness, const char* skinFlags = "") {
+  const double slope = degrees * std::numbers::pi / 180;
+  const Vec3d normal = axis == 'y' ? Vec3d(-std::sin(slope), 0, std::cos(slope))
+                                   : Vec3d(0, -std::sin(slope), std::cos(slope));
+  const Point3d roof(0.5, 0.5, 1);
+  std::ostringstream text;
+  text << std::setprecision(15) << "solid box = orthobrick(0,0,-2;1,1,3);";
+  for (const auto& [name, p] :
+       {std::pair("roof", roof), std::pair("skin", roof + thickness * normal)}) {
+    text << "solid " << name << " = plane(" << p.x << "," << p.y << "," << p.z << ";" << normal.x
+         << "," << normal.y << "," << normal.z << ");";
+  }
+  text << "solid body = box and roof; solid coat = box and skin and not roof" << skinFlags << ";"
+       << "tlo body; tlo coat; identify closesurfaces roof skin;";
+  return text.str();
+}
+
+// Two sides of the skin stand upright and lean from its normal by the slope: each pair of points
+// across runs up such a side, and the mesh of the roof is copied to the skin along them, also where
+// its elements are smaller than the lean over the thickness.
+TEST_F(Identifications, ALayerWhoseSidesLeanIsFilledWithSlantedPrisms) {
+  const struct {
+    double degrees;
+    char axis;
+    double thickness;
+    const char* skinFlags;
+  } roofs[] = {{15, 'y', 0.05, " -maxh=0.03"},
+               {28, 'y', 0.05, ""},
+               {40, 'x', 0.2, ""},
+               {45, 'y', 0.05, " -maxh=0.03"},
+               {60, 'x', 0.05, ""}};
+  for (const auto& [degrees, axis, thickness, skinFlags] : roofs) {
+    SCOPED_TRACE(testing::Message() << degrees << " degrees about " << axis << skinFlags);
+    MeshValidly(SlopingRoof(degrees, axis, thickness, skinFlags));
+    const double rise = thickness / std::cos(degrees * std::numbers::pi / 180);
+    EXPECT_NEAR(Volume(CurrentMesh()), 3 + rise, 1e-9);
+    EXPECT_NEAR(Volume(CurrentMesh(), 2), rise, 1e-9);
+    const Array<Element>& elements = CurrentMesh().volumeElements;
+    EXPECT_TRUE(std::all_of(elements.begin(), elements.end(), [](const Element& element) {
+      return (element.index == 2) == (element.type == ElementType::Prism);
+    }));
+  }
+}
+
+// The plane that cuts the rod and its coat along the axis meets them 30 degrees from their normal.
+TEST_F(Identifications, ACoatCutAlongItsRodIsOneSheetOfPrisms) {
+  MeshValidly(
+      "solid inner = cylinder(0,0,0;0,0,1;1); solid outer = cylinder(0,0,0;0,0,1;1.05);"
+      "solid cut = plane(0.5,0,0;-1,0,0) and plane(0,0,0;0,0,-1) and plane(0,0,2;0,0,1);"
+      "solid rod = inner and cut; solid coat = outer and not inner and cut -maxh=0.1;"
+      "tlo rod; tlo coat; identify closesurfaces inner outer;");
+  const Array<Element>& elements = CurrentMesh().volumeElements;
+  EXPECT_TRUE(std::all_of(elements.begin(), elements.end(), [](const Element& element) {
+    return (element.index == 2) == (element.type == ElementType::Prism);
+  }));
+}
+
+// The slanted end meets the cylinders at up to 40 degrees from their normal, so the copy of each
+// face is moved along the other cylinder, and must stay on it.
+TEST_F(Identifications, ACopyMovedAlongACurvedLayerStaysOnItsSurface) {
+  MeshValidly(
+      "solid p = cylinder(0,0,0;0,0,1;1); solid q = cylinder(0,0,0;0,0,1;0.95);"
+      "solid a = p and not q and plane(0,0,0;0,0,-1)"
+      " and plane(0,0,1;0.6427876097,0,0.7660444431) -maxh=0.08;"
+      "tlo a; identify closesurfaces p q;");
+  EXPECT_EQ(Count(ElementType::Prism), CurrentMesh().volumeElements.Size());
+  for (const Point3d& p : CurrentMesh().points) {
+    const double radius = std::hypot(p.x, p.y);
+    EXPECT_LT(std::min(std::abs(radius - 1), std::abs(radius - 0.95)), 1e-9) << p;
+  }
+}
+
+// Both ends lean inwards by 65 degrees, and the mesh of the wide face is squeezed onto the narrow
+// one; the skew changes evenly from one end to the other, and so must the copy.
+TEST_F(Identifications, ALayerNarrowerOnOneFaceIsCopiedWithoutFolding) {
+  const double lean = 65 * std::numbers::pi / 180;
+  MeshValidly(Join("solid p = plane(0,0,0;0,0,-1); solid q = plane(0,0,0.05;0,0,1);",
+                   "solid a = p and q and plane(0,0,0;", -std::cos(lean), ",0,", std::sin(lean),
+                   ") and plane(0.3,0,0;", std::cos(lean), ",0,", std::sin(lean),
+                   ") and plane(0,0,0;0,-1,0) and plane(0,1,0;0,1,0) -maxh=0.02;",
+                   "tlo a; identify closesurfaces p q;"));
+  EXPECT_EQ(Count(ElementType::Prism), CurrentMesh().volumeElements.Size());
+  EXPECT_NEAR(Volume(CurrentMesh()), 0.05 * (0.3 - 0.05 * std::tan(lean)), 1e-7);
+}
+
+TEST_F(Identifications, ALayerWhoseSidesLeanAlmostAlongItIsRefusedByName) {
+  ASSERT_EQ(Parse(SlopingRoof(75, 'y', 0.05)), ParseResult::Accepted);
+  EXPECT_EQ(Generate(), MeshingOutcome::Failed);
+  EXPECT_THAT(output.Text(), testing::HasSubstr("The side of the layer between roof and skin"));
+  EXPECT_THAT(output.Text(), testing::HasSubstr("by more than 70 degrees"));
 }
 
 // Under the pocket the two surfaces do not face each other, and the side's quadrilaterals are made

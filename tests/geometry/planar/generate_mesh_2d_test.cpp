@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <map>
 #include <numbers>
+#include <set>
 
 #include "foundation/messages/job_status.h"
 #include "geometry/planar/spline_geometry_2d.h"
@@ -173,6 +176,190 @@ TEST_F(PlanarMeshing, LeavesACrackOpenUpToItsTip) {
   ASSERT_EQ(Generate(0.5), MeshingOutcome::Done);
   EXPECT_THAT(mesh, IsValidPlanarMesh());
   EXPECT_NEAR(Area(mesh), 3.998, 1e-12);
+}
+
+/// Curves share mesh points only where they end, each at one of its own ends: no flank of a slot is
+/// welded to the other, and no mouth closed.
+void ExpectCurvesApart(const Mesh& mesh, const SplineGeometry2d& geometry) {
+  std::map<int, std::set<int>> curvesAt;
+  for (const Segment& segment : mesh.segments) {
+    for (const int point : {segment.p1, segment.p2}) curvesAt[point].insert(segment.edgenr);
+  }
+  for (const auto& [point, curves] : curvesAt) {
+    if (curves.size() < 2) continue;
+    const Point2d p(mesh.points[point].x, mesh.points[point].y);
+    for (const int curve : curves) {
+      const splinesegment& spline = *geometry.splines[curve];
+      EXPECT_TRUE(p == spline.StartPoint().Position() || p == spline.EndPoint().Position())
+          << "curve " << curve << " at " << p;
+    }
+  }
+}
+
+/// A unit square with a slot from the left side to (0.6, 0.5), its mouth this wide, all times the
+/// scale.
+std::vector<SplinePoint2d> Notch(double mouth, double scale = 1) {
+  std::vector<SplinePoint2d> corners{
+      {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5 + mouth / 2}, {0.6, 0.5}, {0, 0.5 - mouth / 2}};
+  for (SplinePoint2d& corner : corners) corner = {corner.x * scale, corner.y * scale};
+  return corners;
+}
+
+/// A slot whose flanks, curves of that kind, bend upwards.
+std::string BentSlot(int kind) {
+  return Join("x 3 9  0 0 1  1 0 1  1 1 1  0 1 1  0 0.50001 1  0.6 0.5 1  0 0.49999 1",
+              "  0.3 0.62001 1  0.3 0.61999 1  7  1 0 2 1 2 1  1 0 2 2 3 1  1 0 2 3 4 1",
+              "  1 0 2 4 5 1  1 0 ", kind, " 5 8 6 1  1 0 ", kind, " 6 9 7 1  1 0 2 7 1 1");
+}
+
+TEST_F(PlanarMeshing, KeepsTheFlanksOfEveryNarrowSlotApart) {
+  const struct {
+    const char* name;
+    std::function<void(SplineGeometry2d&)> add;
+    double h;
+    double area;  ///< 0 for curved outlines
+  } slots[] = {
+      {"notch", [](auto& g) { AddLoop(g, Notch(2e-5), 1, 0); }, 0.1, 1 - 0.3 * 2e-5},
+      {"wide notch", [](auto& g) { AddLoop(g, Notch(4e-5), 1, 0); }, 0.1, 1 - 0.3 * 4e-5},
+      {"small notch", [](auto& g) { AddLoop(g, Notch(2e-5, 1e-3), 1, 0); }, 1e-4,
+       1e-6 * (1 - 0.3 * 2e-5)},
+      // A channel 2e-5 wide into a square hole.
+      {"keyhole",
+       [](auto& g) {
+         AddLoop(g,
+                 {{0, 0},
+                  {1, 0},
+                  {1, 1},
+                  {0, 1},
+                  {0, 0.50001},
+                  {0.4, 0.50001},
+                  {0.4, 0.7},
+                  {0.8, 0.7},
+                  {0.8, 0.3},
+                  {0.4, 0.3},
+                  {0.4, 0.49999},
+                  {0, 0.49999}},
+                 1, 0);
+       },
+       0.1, 1 - 0.16 - 0.4 * 2e-5},
+      // Two arcs between the same two points, as a crack of two curves.
+      {"lens hole",
+       [](auto& g) {
+         AddLoop(g, Square(0, 1), 1, 0);
+         AddLoop(g, {{0.3, 0.5}, {0.7, 0.5}}, 0, 1, {1e-4, 1e-4});
+       },
+       0.1, 0},
+      // Flanks that bend alike.
+      {"slot of splines", [](auto& g) { ASSERT_TRUE(g.Parse(BentSlot(3), "slot")); }, 0.1, 0},
+      {"slot of arcs", [](auto& g) { ASSERT_TRUE(g.Parse(BentSlot(4), "slot")); }, 0.1, 0},
+  };
+  for (const bool quad : {false, true}) {
+    meshingParameters.quad = quad;
+    for (const auto& [name, add, h, area] : slots) {
+      SCOPED_TRACE(testing::Message() << name << ", quad " << quad);
+      geometry = {};
+      add(geometry);
+      ASSERT_EQ(Generate(h), MeshingOutcome::Done);
+      EXPECT_THAT(mesh, IsValidPlanarMesh());
+      ExpectCurvesApart(mesh, geometry);
+      if (area > 0) EXPECT_NEAR(Area(mesh) / area, 1, 1e-12);
+    }
+  }
+}
+
+// Each domain was written on its own, and the corners of their common side differ by rounding.
+TEST_F(PlanarMeshing, JoinsASideThatTwoDomainsWriteEachForItself) {
+  AddLoop(geometry, Square(0, 1), 1, 0);
+  AddLoop(geometry, {{1 + 1e-7, 0}, {2, 0}, {2, 1}, {1 + 1e-7, 1}}, 2, 0);
+  ASSERT_EQ(Generate(0.3), MeshingOutcome::Done);
+  EXPECT_THAT(mesh, IsValidPlanarMesh());
+  std::set<IndexPair> first;
+  std::set<IndexPair> second;
+  for (const Segment& segment : mesh.segments) {
+    if (segment.edgenr == 2) first.insert(IndexPair(segment.p1, segment.p2).Sorted());
+    if (segment.edgenr == 8) second.insert(IndexPair(segment.p1, segment.p2).Sorted());
+  }
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(PlanarMeshing, RefusesACrossingBeforeMeshingAndNamesIt) {
+  std::vector<SplinePoint2d> wobbly;  // 200 corners, one of them pushed across the far side
+  for (int i = 0; i < 200; ++i) {
+    const double angle = 2 * std::numbers::pi * i / 200;
+    const double radius = 1 + 0.05 * std::sin(7 * i);
+    wobbly.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+  }
+  wobbly[100] = {1.5, 0.01};
+  const struct {
+    const char* name;
+    std::function<void(SplineGeometry2d&)> add;
+    const char* message;
+  } cases[] = {
+      {"figure eight",
+       [](auto& g) {
+         AddLoop(g, {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, 1, 0);
+       },
+       "The boundary of domain 1 crosses itself at (0.5, 0.5), where curve 1 crosses curve 3"},
+      {"many corners", [&](auto& g) { AddLoop(g, wobbly, 1, 0); },
+       "The boundary of domain 1 crosses itself at (1.01"},
+      // The corners of each square lie on nodes of the other's sides.
+      {"two domains at nodes",
+       [](auto& g) {
+         AddLoop(g, Square(0, 1), 1, 0);
+         AddLoop(g, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}}, 2, 0);
+       },
+       "The boundaries of domains 1 and 2 cross at (1, 0.5), where curve 2 crosses curve 5"},
+      {"two domains between nodes",
+       [](auto& g) {
+         AddLoop(g, Square(0, 1), 1, 0);
+         AddLoop(g, {{0.53, 0.47}, {1.53, 0.47}, {1.53, 1.47}, {0.53, 1.47}}, 2, 0);
+       },
+       "The boundaries of domains 1 and 2 cross at (1, 0.47)"},
+  };
+  for (const auto& [name, add, message] : cases) {
+    SCOPED_TRACE(name);
+    geometry = {};
+    add(geometry);
+    const CapturedOutput console;
+    EXPECT_EQ(Generate(0.1), MeshingOutcome::Failed);
+    EXPECT_THAT(console.Text(), HasSubstr(std::string("ERROR: ") + message));
+    EXPECT_THAT(console.Text(), testing::Not(HasSubstr("trying again")));
+  }
+}
+
+// Triangles need an angle at least as small as the corner, but quadrilaterals can halve the
+// corner's neighbours into one; quadrilaterals cannot stand across a channel that triangles fill.
+TEST_F(PlanarMeshing, NamesTheCornerOrTheNarrowPlaceWhereItGivesUp) {
+  const double wedge = 0.1 * std::numbers::pi / 180;
+  const struct {
+    const char* name;
+    std::vector<SplinePoint2d> corners;
+    bool quad;
+    const char* message;  ///< null when the domain is meshed
+  } cases[] = {
+      {"sharp wedge",
+       {{0, 0}, {1, 0}, {std::cos(wedge), std::sin(wedge)}},
+       false,
+       ": its sharpest corner, of 0.1 degrees, is at (0, 0)"},
+      {"sharp wedge", {{0, 0}, {1, 0}, {std::cos(wedge), std::sin(wedge)}}, true, nullptr},
+      {"channel", {{0, 0}, {1, 0}, {1, 1e-4}, {0, 1e-4}}, false, nullptr},
+      {"channel", {{0, 0}, {1, 0}, {1, 1e-4}, {0, 1e-4}}, true, ": it is narrowest, 0.0001 across"},
+  };
+  for (const auto& [name, corners, quad, message] : cases) {
+    SCOPED_TRACE(testing::Message() << name << ", quad " << quad);
+    meshingParameters.quad = quad;
+    geometry = {};
+    AddLoop(geometry, corners, 1, 0);
+    const CapturedOutput console;
+    if (message == nullptr) {
+      ASSERT_EQ(Generate(0.1), MeshingOutcome::Done);
+      EXPECT_THAT(mesh, IsValidPlanarMesh());
+    } else {
+      EXPECT_EQ(Generate(0.1), MeshingOutcome::Failed);
+      EXPECT_THAT(console.Text(), HasSubstr(std::string("Domain 1 could not be meshed") + message));
+    }
+  }
 }
 
 TEST_F(PlanarMeshing, KeepsACurveInsideADomain) {
