@@ -14,6 +14,7 @@ constexpr double leastFarDistance = 10000;
 // a thin slab is found.
 constexpr int boxesPerOrder = 2000;
 constexpr double smallestBox = 1e-5;
+constexpr double octantOverlap = 1e-4;
 
 std::optional<Point3d> PointOfEntry(const TopLevelEntry& entry, const SubdivBox3d& box) {
   Point3d p = box.c;
@@ -47,6 +48,22 @@ std::optional<Point3d> FindPointOnSquare(const TopLevelEntry& entry, const Box3d
 }
 
 }  // namespace
+
+SubdivBox3d SearchBox(double halfEdge) {
+  constexpr Vec3d below(1.0371, 1.0443, 1.0289);
+  constexpr Vec3d above(1.0529, 1.0317, 1.0613);
+  return SubdivBox3d(Box3d(Point3d() - halfEdge * below, Point3d() + halfEdge * above));
+}
+
+SubdivBox3d OverlappingOctant(const SubdivBox3d& box, int octant) {
+  SubdivBox3d sub = box.GetSubBox(octant);
+  sub.Increase(octantOverlap * sub.diam);
+  // What was found of the box holds only within it.
+  sub = SubdivBox3d(Box3d(std::max(sub.minx, box.minx), std::min(sub.maxx, box.maxx),
+                          std::max(sub.miny, box.miny), std::min(sub.maxy, box.maxy),
+                          std::max(sub.minz, box.minz), std::min(sub.maxz, box.maxz)));
+  return sub;
+}
 
 double FarDistance(const CsgModel& model) {
   return std::max(leastFarDistance, 3 * model.MaxSize());
