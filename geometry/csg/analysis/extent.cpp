@@ -1,8 +1,10 @@
 #include "geometry/csg/analysis/extent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
+#include "foundation/messages/job_status.h"
 #include "geometry/csg/model/csg_model.h"
 
 namespace kelmor {
@@ -14,6 +16,9 @@ constexpr double leastFarDistance = 10000;
 // a thin slab is found.
 constexpr int boxesPerOrder = 2000;
 constexpr double smallestBox = 1e-5;
+// Beyond every number that a geometry can hold.
+constexpr double farthestReach = 1e30;
+constexpr double smallestBoxInTolerances = 100;
 constexpr double octantOverlap = 1e-4;
 
 std::optional<Point3d> PointOfEntry(const TopLevelEntry& entry, const SubdivBox3d& box) {
@@ -47,6 +52,64 @@ std::optional<Point3d> FindPointOnSquare(const TopLevelEntry& entry, const Box3d
   return std::nullopt;
 }
 
+bool IsWithinCube(const Box3d& box, double halfEdge) {
+  return std::max({-box.minx, -box.miny, -box.minz, box.maxx, box.maxy, box.maxz}) <= halfEdge;
+}
+
+bool IsBeyondCube(const Point3d& p, double halfEdge) {
+  return std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}) > halfEdge;
+}
+
+/// Halves the boxes that reach beyond the cube and hold a part of the solid's boundary, until one
+/// surface is left in a box, and takes the point of it nearest to the centre.
+class FaceBeyondSearch {
+public:
+  FaceBeyondSearch(const CsgModel& searchedModel, double cubeHalfEdge)
+      : model(searchedModel),
+        halfEdge(cubeHalfEdge),
+        eps(model.BoundaryEps()),
+        smallest(smallestBoxInTolerances * eps) {}
+
+  std::optional<Point3d> Run(const Solid& solid) {
+    whole = &solid;
+    Search(solid, SearchBox(farthestReach));
+    return found;
+  }
+
+private:
+  void Search(const Solid& solid, const SubdivBox3d& box) {
+    if (found || StopRequested() || IsWithinCube(box, halfEdge) ||
+        solid.ClassifyBox(box) != Location::Boundary) {
+      return;
+    }
+    const SubSolid reduced = solid.ReducedSolid(box);
+    if (!reduced) return;
+    model.GetIndependentSurfaceIndices(*reduced, box, numbers);
+    if (numbers.Empty()) return;
+    const Surface& surface = *model.GetSurface(numbers[1]);
+    if (numbers.Size() == 1 && surface.IsClosed()) return;
+    if (numbers.Size() == 1 || box.diam < smallest) {
+      Point3d p = box.c;
+      surface.ProjectPoint(p);
+      if (Dist(p, box.c) <= 0.5 * box.diam && IsBeyondCube(p, halfEdge) &&
+          whole->ClassifyPoint(p, eps) == Location::Boundary) {
+        found = p;
+        return;
+      }
+    }
+    if (box.diam < smallest) return;
+    for (int octant = 1; octant <= 8; ++octant) Search(*reduced, OverlappingOctant(box, octant));
+  }
+
+  const CsgModel& model;
+  const double halfEdge;
+  const double eps;
+  const double smallest;
+  const Solid* whole = nullptr;
+  std::optional<Point3d> found;
+  Array<int> numbers;
+};
+
 }  // namespace
 
 SubdivBox3d SearchBox(double halfEdge) {
@@ -63,6 +126,10 @@ SubdivBox3d OverlappingOctant(const SubdivBox3d& box, int octant) {
                           std::max(sub.miny, box.miny), std::min(sub.maxy, box.maxy),
                           std::max(sub.minz, box.minz), std::min(sub.maxz, box.maxz)));
   return sub;
+}
+
+std::optional<Point3d> FindFaceBeyond(const CsgModel& model, const Solid& solid, double halfEdge) {
+  return FaceBeyondSearch(model, halfEdge).Run(solid);
 }
 
 double FarDistance(const CsgModel& model) {

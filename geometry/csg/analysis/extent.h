@@ -7,6 +7,7 @@
 namespace kelmor {
 
 class CsgModel;
+class Solid;
 struct TopLevelEntry;
 
 /// The distance from the origin, as the sum of the coordinates' sizes, at which an edge or a solid
@@ -24,5 +25,11 @@ std::optional<Point3d> FindPointOnCube(const TopLevelEntry& entry, double halfEd
 SubdivBox3d SearchBox(double halfEdge);
 /// The octant, enlarged a little within the box, so that nothing hides between two.
 SubdivBox3d OverlappingOctant(const SubdivBox3d& box, int octant);
+
+/// A point of a face of the solid beyond the cube about the origin with that half edge, where no
+/// edge is looked for. A face there that is a whole closed surface, such as a ball's, needs no edge
+/// and is not reported. The search ends at boxes a hundred times the model's tolerance across, so
+/// what is smaller escapes it.
+std::optional<Point3d> FindFaceBeyond(const CsgModel& model, const Solid& solid, double halfEdge);
 
 }  // namespace kelmor

@@ -187,6 +187,12 @@ bool CheckExtent(const CsgModel& model) {
       PrintError("The solid ", NameOf(model, number), " is not bounded: it reaches ", *p);
       return false;
     }
+    if (const auto p =
+            entry.surface ? std::nullopt : FindFaceBeyond(model, *entry.solid, model.MaxSize())) {
+      PrintError("The solid ", NameOf(model, number), " reaches beyond the bounding box, to ", *p,
+                 ", where its edges were not found: give a boundingbox statement that holds it");
+      return false;
+    }
     if (const auto p = FindPointOnCube(entry, model.MaxSize())) {
       PrintWarning("The solid ", NameOf(model, number), " leaves the bounding box at ", *p,
                    "; edges are only looked for within it");

@@ -248,6 +248,18 @@ TEST_F(CsgPipeline, WhatCannotBeMeshedFailsAndSaysWhy) {
        "solid b = cylinder(0,-2,0;0,2,0;0.5) and plane(0,-2,0;0,-1,0) and plane(0,2,0;0,1,0);"
        "tlo a; tlo b;",
        "a and b overlap at"},
+      // Pieces beyond the bounding box, where no edge is looked for.
+      {"solid part = orthobrick(0,0,0;1,1,1) or orthobrick(1500,0,0;1501,1,1); tlo part;",
+       "part reaches beyond the bounding box"},
+      {"solid part = orthobrick(0,0,0;1,1,1) or orthobrick(0,-1500.01,0;0.01,-1500,0.01);"
+       "tlo part;",
+       "part reaches beyond the bounding box"},
+      {"solid part = orthobrick(0,0,0;1,1,1) or "
+       "polyhedron(0,0,1500;1,0,1500;0,1,1500;0,0,1501;;1,3,2;1,2,4;1,4,3;2,3,4); tlo part;",
+       "boundingbox statement"},
+      {"solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(0,0,-1501;1,1,-1500);"
+       "tlo a; tlo b;",
+       "b reaches beyond the bounding box"},
   };
   for (const auto& [statements, reason] : cases) {
     const CapturedOutput messages;
