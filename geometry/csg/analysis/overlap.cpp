@@ -1,7 +1,9 @@
 #include "geometry/csg/analysis/overlap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "foundation/messages/job_status.h"
@@ -16,8 +18,16 @@ namespace {
 // Boxes are halved until they are this many tolerances across. A common part must be about twice
 // as thick to hold a box of that size.
 constexpr double smallestBoxInTolerances = 100;
-// Two faces that may come closer than this many tolerances, each to the other's inner side, touch.
-constexpr double touchInTolerances = 2;
+// Faces that may reach no further than this many tolerances into each other's inner sides touch.
+constexpr double touchInTolerances = 1;
+// Where two normals are parallel, within the square of this sine, they give no edge.
+constexpr double parallelSquaredSine = 1e-6;
+// Whether a primitive is the common part of two sides at an edge is asked where the box is smaller
+// than this part of the surfaces' radii, in a box so much smaller than the box, and where the
+// normals differ by this much.
+constexpr double edgeTestTurn = 0.1;
+constexpr double edgeTestStep = 0.25;
+constexpr double edgeTestAngle = 0.1;
 // The cosine of the angle below which two normals of one surface tell its orientation.
 constexpr double sameLineCosine = 0.5;
 
@@ -39,6 +49,21 @@ struct Extent {
 struct SingleFace {
   const Surface* surface = nullptr;
   double sign = 1;
+};
+
+/// A function that is negative within a solid near its face, to first order a distance, and how
+/// far it may differ from its linear part about the centre of the box.
+struct Bounds {
+  double value = 0;
+  Vec3d gradient;
+  double bend = 0;  ///< The difference is at most this times the squared distance.
+
+  Bounds operator+(const Bounds& other) const {
+    return {value + other.value, gradient + other.gradient, bend + other.bend};
+  }
+  friend Bounds operator*(double weight, const Bounds& bounds) {
+    return {weight * bounds.value, weight * bounds.gradient, weight * bounds.bend};
+  }
 };
 
 /// Searches the boxes in which both solids may lie. Each box is classified by the solids' own
@@ -84,7 +109,7 @@ private:
       if (fillA == Fill::Empty || fillB == Fill::Empty) return;
       if (fillA == Fill::Full) a = nullptr;
       if (fillB == Fill::Full) b = nullptr;
-      if (a && b && (AreSeparated(*a, *b, box.c) || AreTouching(*a, *b, box))) return;
+      if (a && b && (AreSeparated(*a, *b, box.c) || AreKeptApart(*a, *b, box))) return;
     }
     for (int octant = 1; octant <= 8; ++octant) Search(a, b, OverlappingOctant(box, octant));
   }
@@ -229,29 +254,119 @@ private:
     return (cosine > 0) != primitive.IsSurfaceFlipped(i) ? Side::Inner : Side::Outer;
   }
 
-  /// Whether each solid has one smooth face in the box, and these cannot pass each other there by
-  /// more than the tolerance: the sum of the two functions, each divided by the length of its
-  /// gradient at the centre, stays above that in the box, as it must where both are negative.
-  bool AreTouching(const Solid& a, const Solid& b, const SubdivBox3d& box) const {
-    const std::optional<SingleFace> faceA = SingleFaceOf(a);
-    const std::optional<SingleFace> faceB = SingleFaceOf(b);
-    if (!faceA || !faceB) return false;
-    const std::optional<Bounds> boundsA = BoundsOf(*faceA, box);
-    const std::optional<Bounds> boundsB = BoundsOf(*faceB, box);
-    return boundsA && boundsB && Least(*boundsA + *boundsB, box) >= -touchInTolerances * eps;
+  /// Whether each solid lies within the sides of some of its faces in the box, and no point lies
+  /// deeper than the tolerance within all of them: a sum of their functions, each divided by the
+  /// length of its gradient at the centre, stays above that in the box, as it cannot where all are
+  /// negative. The weights of the sum make its gradient small: those of two faces that meet, one
+  /// of each solid, are equal; those of an edge against a face cancel the face's gradient.
+  bool AreKeptApart(const Solid& a, const Solid& b, const SubdivBox3d& box) const {
+    std::vector<Bounds> sidesA;
+    std::vector<Bounds> sidesB;
+    if (!CollectSides(a, 1, box, sidesA) || !CollectSides(b, 1, box, sidesB)) return false;
+    const auto holds = [&](const Bounds& sum, double weight) {
+      return Least(sum, box) >= -touchInTolerances * eps * weight;
+    };
+    const auto edgeAgainstFace = [&](const std::vector<Bounds>& edge, const Bounds& face) {
+      for (std::size_t i = 0; i < edge.size(); ++i) {
+        for (std::size_t j = i + 1; j < edge.size(); ++j) {
+          const auto weights = CancellingWeights(edge[i].gradient, edge[j].gradient, face.gradient);
+          if (weights && holds(weights->first * edge[i] + weights->second * edge[j] + face,
+                               weights->first + weights->second + 1)) {
+            return true;
+          }
+        }
+      }
+      return false;
+    };
+    for (const Bounds& sideA : sidesA) {
+      for (const Bounds& sideB : sidesB) {
+        if (holds(sideA + sideB, 2)) return true;
+      }
+    }
+    return std::any_of(sidesB.begin(), sidesB.end(),
+                       [&](const Bounds& side) { return edgeAgainstFace(sidesA, side); }) ||
+           std::any_of(sidesA.begin(), sidesA.end(),
+                       [&](const Bounds& side) { return edgeAgainstFace(sidesB, side); });
   }
 
-  /// A function that is negative within a solid near its face, to first order a distance, and how
-  /// far it may differ from its linear part about the centre of the box.
-  struct Bounds {
-    double value = 0;
-    Vec3d gradient;
-    double bend = 0;  ///< The difference is at most this times the squared distance.
+  /// The weights, not negative, with which the first two vectors come nearest to cancelling the
+  /// third; nothing when they are parallel or one weight would be negative.
+  static std::optional<std::pair<double, double>> CancellingWeights(const Vec3d& u, const Vec3d& v,
+                                                                    const Vec3d& w) {
+    const double uu = u * u;
+    const double uv = u * v;
+    const double vv = v * v;
+    const double determinant = uu * vv - uv * uv;
+    if (determinant <= parallelSquaredSine * uu * vv) return std::nullopt;
+    const double lambda = (-(u * w) * vv + (v * w) * uv) / determinant;
+    const double mu = (-(v * w) * uu + (u * w) * uv) / determinant;
+    if (lambda < 0 || mu < 0) return std::nullopt;
+    return std::pair{lambda, mu};
+  }
 
-    Bounds operator+(const Bounds& other) const {
-      return {value + other.value, gradient + other.gradient, bend + other.bend};
+  /// The bounds of those faces of a reduced solid, with its primitives restricted to the box, on
+  /// whose inner sides it lies, when it lies within all of them: a primitive with one surface in
+  /// the box, one that is the common part of its sides, one that is so at an edge in the box, and
+  /// the intersection of such. False for any other.
+  bool CollectSides(const Solid& node, double sign, const SubdivBox3d& box,
+                    std::vector<Bounds>& sides) const {
+    switch (node.GetKind()) {
+      case Solid::Kind::Root:
+        return CollectSides(*node.S1(), sign, box, sides);
+      case Solid::Kind::Not:
+        return CollectSides(*node.S1(), -sign, box, sides);
+      case Solid::Kind::And:
+      case Solid::Kind::Or:
+        // The complement of a union is the intersection of the complements.
+        return (node.GetKind() == Solid::Kind::And) == (sign > 0) &&
+               CollectSides(*node.S1(), sign, box, sides) &&
+               CollectSides(*node.S2(), sign, box, sides);
+      case Solid::Kind::Leaf:
+        break;
     }
-  };
+    const Primitive& primitive = *node.GetPrimitive();
+    std::vector<int> active;
+    for (int i = 1; i <= primitive.SurfaceCount(); ++i) {
+      if (primitive.IsSurfaceActive(i)) active.push_back(i);
+    }
+    if (active.size() != 1 &&
+        (sign < 0 ||
+         !(primitive.IsIntersectionOfSides() ||
+           (active.size() == 2 && IsConvexEdge(primitive, active[0], active[1], box))))) {
+      return false;
+    }
+    for (const int i : active) {
+      const SingleFace face{&primitive.SurfaceAt(i), primitive.IsSurfaceFlipped(i) ? -sign : sign};
+      const std::optional<Bounds> bounds = BoundsOf(face, box);
+      if (!bounds) return false;
+      sides.push_back(*bounds);
+    }
+    return true;
+  }
+
+  /// Whether the primitive, bounded in the box by its surfaces i and j, is the common part of
+  /// their sides there: a point beside their edge, beyond the one and within the other, lies
+  /// outside it. Asked only where the box is small against the surfaces' bends, so that each is
+  /// one sheet in it.
+  static bool IsConvexEdge(const Primitive& primitive, int i, int j, const SubdivBox3d& box) {
+    const Surface& s1 = primitive.SurfaceAt(i);
+    const Surface& s2 = primitive.SurfaceAt(j);
+    const double radius = 0.5 * box.diam;
+    if (box.diam *
+            std::max(s1.CurvatureBoundNear(box.c, radius), s2.CurvatureBoundNear(box.c, radius)) >
+        edgeTestTurn) {
+      return false;
+    }
+    Point3d e = box.c;
+    ProjectToEdge(s1, s2, e);
+    if (!box.Contains(e)) return false;
+    const Vec3d out1 = (primitive.IsSurfaceFlipped(i) ? -1.0 : 1.0) * s1.UnitNormal(e);
+    const Vec3d out2 = (primitive.IsSurfaceFlipped(j) ? -1.0 : 1.0) * s2.UnitNormal(e);
+    const Vec3d across = out1 - out2;
+    if (across.Length() < edgeTestAngle) return false;
+    const Point3d beside = e + (edgeTestStep * box.inner / across.Length()) * across;
+    return box.Contains(beside) && primitive.ClassifyPoint(beside, 0) == Location::Outside;
+  }
 
   static std::optional<Bounds> BoundsOf(const SingleFace& face, const SubdivBox3d& box) {
     const SurfaceSample sample(*face.surface, box.c, 0.5 * box.diam);

@@ -166,6 +166,15 @@ TEST_F(CsgPipeline, EntriesThatOnlyTouchAreMeshedAsTwo) {
       {"solid a = cylinder(0,0,0;0,0,1;0.3)" + BetweenHeights(0, 1) +
            "; solid b = orthobrick(-1,-1,0;1,1,1) and not cylinder(0,0,0;0,0,1;0.3);",
        4},
+      // The rim of a ring stands on a face, and a convex edge of a polyhedron lies on a cylinder.
+      {"solid a = revolution(0,0,0;0,0,1;0,2;0.5,1.6;1,2;0.5,2.4);"
+       "solid b = orthobrick(-3,-3,1;3,3,2);",
+       36 + 1.6 * pi},
+      {"solid a = cylinder(-2,0,0;2,0,0;1) and plane(-2,0,0;-1,0,0) and plane(2,0,0;1,0,0);"
+       "solid b = "
+       "polyhedron(-1,0,1;-1,0.5,1.5;-1,0,2;-1,-0.5,1.5;1,0,1;1,0.5,1.5;1,0,2;1,-0.5,1.5;;"
+       "1,3,2;1,4,3;5,6,7;5,7,8;1,6,5;1,2,6;2,7,6;2,3,7;3,8,7;3,4,8;4,5,8;4,1,5);",
+       4 * pi + 1},
   };
   for (const auto& [pair, volume] : pairs) {
     ASSERT_EQ(Parse(pair + "tlo a; tlo b;"), ParseResult::Accepted);
