@@ -22,12 +22,12 @@ constexpr double smallestBoxInTolerances = 100;
 constexpr double touchInTolerances = 1;
 // Where two normals are parallel, within the square of this sine, they give no edge.
 constexpr double parallelSquaredSine = 1e-6;
-// Whether a primitive is the common part of two sides at an edge is asked where the box is smaller
-// than this part of the surfaces' radii, in a box so much smaller than the box, and where the
-// normals differ by this much.
+// Whether a primitive is the common part of two sides at an edge is asked only of a box smaller
+// than this part of the surfaces' radii, and where their normals differ by this much; the point
+// tried lies off the edge by this part of the box's shortest half side.
 constexpr double edgeTestTurn = 0.1;
-constexpr double edgeTestStep = 0.25;
 constexpr double edgeTestAngle = 0.1;
+constexpr double edgeTestStep = 0.25;
 // The cosine of the angle below which two normals of one surface tell its orientation.
 constexpr double sameLineCosine = 0.5;
 
@@ -68,8 +68,8 @@ struct Bounds {
 
 /// Searches the boxes in which both solids may lie. Each box is classified by the solids' own
 /// tests, and a box where both reach is halved unless they cannot share a volume in it: one lies
-/// on each side of a surface that they share, or each has one smooth face there and the two cannot
-/// pass each other by more than the tolerance.
+/// on each side of a surface that they share, or the faces within whose sides each lies cannot
+/// pass each other there by more than the tolerance.
 class CommonPointSearch {
 public:
   CommonPointSearch(const CsgModel& searchedModel, const Solid& a, const Solid& b)
