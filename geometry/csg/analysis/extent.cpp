@@ -16,8 +16,8 @@ constexpr double leastFarDistance = 10000;
 // a thin slab is found.
 constexpr int boxesPerOrder = 2000;
 constexpr double smallestBox = 1e-5;
-// Beyond every number that a geometry can hold.
-constexpr double farthestReach = 1e30;
+// Beyond every number that a geometry can be given, and its copies moved by such numbers.
+constexpr double farthestReach = 1e17;
 constexpr double smallestBoxInTolerances = 100;
 constexpr double octantOverlap = 1e-4;
 
@@ -52,16 +52,12 @@ std::optional<Point3d> FindPointOnSquare(const TopLevelEntry& entry, const Box3d
   return std::nullopt;
 }
 
-bool IsWithinCube(const Box3d& box, double halfEdge) {
-  return std::max({-box.minx, -box.miny, -box.minz, box.maxx, box.maxy, box.maxz}) <= halfEdge;
-}
-
 bool IsBeyondCube(const Point3d& p, double halfEdge) {
   return std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}) > halfEdge;
 }
 
-/// Halves the boxes that reach beyond the cube and hold a part of the solid's boundary, until one
-/// surface is left in a box, and takes the point of it nearest to the centre.
+/// Halves the boxes beyond the cube that hold a part of the solid's boundary, until one surface is
+/// left in a box, and takes the point of it nearest to the centre.
 class FaceBeyondSearch {
 public:
   FaceBeyondSearch(const CsgModel& searchedModel, double cubeHalfEdge)
@@ -70,18 +66,35 @@ public:
         eps(model.BoundaryEps()),
         smallest(smallestBoxInTolerances * eps) {}
 
+  /// The space beyond the cube is searched in shells, each twice as wide as the one within it, so
+  /// that the sizes of a box and of its distance from the origin stay alike and the solid's tests
+  /// keep their precision. A shell is searched as six slabs, each across an axis, so that no box
+  /// reaches into the cube: a face in a side of the cube would leave every box beside it in doubt.
   std::optional<Point3d> Run(const Solid& solid) {
     whole = &solid;
-    Search(solid, SearchBox(farthestReach));
+    for (double inner = halfEdge; inner < farthestReach && !found; inner *= 2) {
+      const SubdivBox3d shell = SearchBox(2 * inner);
+      for (int axis = 1; axis <= 3; ++axis) {
+        Box3d below = shell;
+        Box3d above = shell;
+        Coordinate(below, axis, false) = -inner;
+        Coordinate(above, axis, true) = inner;
+        for (const Box3d& slab : {below, above}) Search(solid, SubdivBox3d(slab));
+      }
+    }
     return found;
   }
 
 private:
+  /// The upper or the lower bound of the box along the axis.
+  static double& Coordinate(Box3d& box, int axis, bool lower) {
+    if (axis == 1) return lower ? box.minx : box.maxx;
+    if (axis == 2) return lower ? box.miny : box.maxy;
+    return lower ? box.minz : box.maxz;
+  }
+
   void Search(const Solid& solid, const SubdivBox3d& box) {
-    if (found || StopRequested() || IsWithinCube(box, halfEdge) ||
-        solid.ClassifyBox(box) != Location::Boundary) {
-      return;
-    }
+    if (found || StopRequested() || solid.ClassifyBox(box) != Location::Boundary) return;
     const SubSolid reduced = solid.ReducedSolid(box);
     if (!reduced) return;
     model.GetIndependentSurfaceIndices(*reduced, box, numbers);
