@@ -51,18 +51,26 @@ struct SingleFace {
   double sign = 1;
 };
 
-/// A function that is negative within a solid near its face, to first order a distance, and how
-/// far it may differ from its linear part about the centre of the box.
+/// A function that is negative within a solid near its face, to first order a distance, with its
+/// derivatives at the centre of the box and how far its Hessian may differ from that in the box.
 struct Bounds {
   double value = 0;
   Vec3d gradient;
-  double bend = 0;  ///< The difference is at most this times the squared distance.
+  Matrix3 hessian{};
+  double drift = 0;
 
   Bounds operator+(const Bounds& other) const {
-    return {value + other.value, gradient + other.gradient, bend + other.bend};
+    return {value + other.value,
+            gradient + other.gradient,
+            {hessian[0] + other.hessian[0], hessian[1] + other.hessian[1],
+             hessian[2] + other.hessian[2]},
+            drift + other.drift};
   }
   friend Bounds operator*(double weight, const Bounds& bounds) {
-    return {weight * bounds.value, weight * bounds.gradient, weight * bounds.bend};
+    return {weight * bounds.value,
+            weight * bounds.gradient,
+            {weight * bounds.hessian[0], weight * bounds.hessian[1], weight * bounds.hessian[2]},
+            weight * bounds.drift};
   }
 };
 
@@ -373,14 +381,18 @@ private:
     const double length = sample.gradient.Length();
     if (length == 0) return std::nullopt;
     const double weight = face.sign / length;
+    const Matrix3& h = sample.hessian;
     return Bounds{weight * sample.value, weight * sample.gradient,
-                  0.5 * std::abs(weight) * sample.hessianNorm};
+                  Matrix3{weight * h[0], weight * h[1], weight * h[2]},
+                  std::abs(weight) * sample.hessianDrift};
   }
 
-  /// The least value that the function can take in the box; the largest is symmetric to it.
+  /// How far the function may fall below its value at the centre within the box, and rise above.
+  /// The Hessians of a sum are summed before they are bounded: those of two faces that coincide
+  /// cancel.
   static double Spread(const Bounds& bounds, const SubdivBox3d& box) {
     const Vec3d halfSides = 0.5 * (box.PMax() - box.PMin());
-    double spread = 0.25 * box.diam * box.diam * bounds.bend;
+    double spread = 0.125 * box.diam * box.diam * (Norm(bounds.hessian) + bounds.drift);
     for (int axis = 1; axis <= 3; ++axis) {
       spread += std::abs(bounds.gradient.X(axis)) * halfSides.X(axis);
     }
