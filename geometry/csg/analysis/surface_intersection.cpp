@@ -39,10 +39,6 @@ constexpr double touchBendRatio = 1e-4;
 
 Vec3d Apply(const Matrix3& m, const Vec3d& v) { return {m[0] * v, m[1] * v, m[2] * v}; }
 
-double Norm(const Matrix3& m) {
-  return std::sqrt(m[0].Length2() + m[1].Length2() + m[2].Length2());
-}
-
 bool AreParallel(const Vec3d& a, const Vec3d& b, double cosine) {
   return (a * b) * (a * b) >= cosine * cosine * a.Length2() * b.Length2();
 }
@@ -191,6 +187,10 @@ std::optional<Point3d> SolveTouch(const Surface& s1, const Surface& s2, const Su
 }
 
 }  // namespace
+
+double Norm(const Matrix3& m) {
+  return std::sqrt(m[0].Length2() + m[1].Length2() + m[2].Length2());
+}
 
 SurfaceSample::SurfaceSample(const Surface& sampled, const Point3d& p, double radius)
     : SurfaceExpansion(sampled.Expand(p, radius)),

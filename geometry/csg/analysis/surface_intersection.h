@@ -11,6 +11,9 @@
 
 namespace kelmor {
 
+/// The Frobenius norm, which bounds the spectral one.
+double Norm(const Matrix3& m);
+
 /// The expansion of a surface about a point, good for the given radius.
 struct SurfaceSample : SurfaceExpansion {
   SurfaceSample(const Surface& sampled, const Point3d& p, double radius = 0);

@@ -8,6 +8,7 @@
 #include "foundation/messages/messages.h"
 #include "geometry/csg/analysis/extent.h"
 #include "geometry/csg/analysis/face_probe.h"
+#include "geometry/csg/analysis/overlap.h"
 #include "geometry/csg/model/csg_model.h"
 #include "mesh/mesh.h"
 
@@ -112,6 +113,24 @@ bool CheckDisjoint(const CsgModel& model, const Mesh& mesh) {
   return true;
 }
 
+/// Solids whose faces pass through each other by little have surface meshes that may miss each
+/// other, and deeper crossings show only as faces that cut each other. Their own tests find both.
+bool CheckNoCommonVolume(const CsgModel& model) {
+  for (int a = 1; a <= model.GetNTopLevelEntries(); ++a) {
+    const TopLevelEntry& first = model.GetTopLevelEntry(a);
+    if (first.surface) continue;
+    for (int b = a + 1; b <= model.GetNTopLevelEntries(); ++b) {
+      const TopLevelEntry& second = model.GetTopLevelEntry(b);
+      if (second.surface) continue;
+      if (const auto p = FindCommonPoint(model, *first.solid, *second.solid)) {
+        PrintOverlap(model, a, b, *p);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 /// A point at which the surface is a face of the solid, from a few on the piece that is displayed.
 std::optional<Point3d> FindPointOnFace(const CsgModel& model, const Solid& solid, int number) {
   const Surface& surface = *model.GetSurface(number);
@@ -168,6 +187,12 @@ bool CheckExtent(const CsgModel& model) {
       PrintError("The solid ", NameOf(model, number), " is not bounded: it reaches ", *p);
       return false;
     }
+    if (const auto p =
+            entry.surface ? std::nullopt : FindFaceBeyond(model, *entry.solid, model.MaxSize())) {
+      PrintError("The solid ", NameOf(model, number), " reaches beyond the bounding box, to ", *p,
+                 ", where its edges were not found: give a boundingbox statement that holds it");
+      return false;
+    }
     if (const auto p = FindPointOnCube(entry, model.MaxSize())) {
       PrintWarning("The solid ", NameOf(model, number), " leaves the bounding box at ", *p,
                    "; edges are only looked for within it");
@@ -186,7 +211,7 @@ bool CheckEdgeMesh(const CsgModel& model, const Mesh& mesh) {
     PrintError("The mesh does not belong to this geometry");
     return false;
   }
-  if (!CheckDisjoint(model, mesh)) return false;
+  if (!CheckDisjoint(model, mesh) || !CheckNoCommonVolume(model)) return false;
   for (int number = 1; number <= model.GetNTopLevelEntries(); ++number) {
     const auto bounds = [&](const FaceDescriptor& face) {
       return face.domin == number || face.domout == number || face.tlosurf == number;

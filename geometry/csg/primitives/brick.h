@@ -16,6 +16,7 @@ public:
   Location ClassifyBox(const SubdivBox3d& box) const override;
   Location ClassifyPoint(const Point3d& p, double eps) const override;
   Location ClassifyDirection(const Point3d& p, const Vec3d& v, double eps) const override;
+  bool IsIntersectionOfSides() const override { return true; }
   void RestrictToBox(const SubdivBox3d& box) override;
 
   /// "brick": the four corners.

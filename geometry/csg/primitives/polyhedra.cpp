@@ -1,5 +1,6 @@
 #include "geometry/csg/primitives/polyhedra.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/geometry/distance.h"
@@ -26,9 +27,13 @@ PolyhedraFace::PolyhedraFace(const std::array<int, 3>& numbers, const Array<Poin
   dual = PseudoInverse(edge1, edge2).value_or(DualBasis());
 }
 
-int Polyhedra::AddPoint(const Point3d& p) { return points.Append(p); }
+int Polyhedra::AddPoint(const Point3d& p) {
+  convex.reset();
+  return points.Append(p);
+}
 
 int Polyhedra::AddFace(int i1, int i2, int i3) {
+  convex.reset();
   PolyhedraFace face({i1, i2, i3}, points);
   *debugOut << "add plane, pi = " << i1 << ", " << i2 << ", " << i3 << ", pts = " << points[i1]
             << points[i2] << points[i3] << '\n';
@@ -107,6 +112,16 @@ bool Polyhedra::RayCrosses(const PolyhedraFace& face, const Point3d& p) const {
   const double mu1 = crossing * face.dual.wa;
   const double mu2 = crossing * face.dual.wb;
   return mu1 >= 0 && mu2 >= 0 && mu1 + mu2 <= 1;
+}
+
+bool Polyhedra::IsIntersectionOfSides() const {
+  if (!convex) {
+    convex = std::all_of(planes.begin(), planes.end(), [&](const Plain& plane) {
+      return std::all_of(points.begin(), points.end(),
+                         [&](const Point3d& p) { return plane.Value(p) <= boundaryEps; });
+    });
+  }
+  return *convex;
 }
 
 Location Polyhedra::ClassifyDirection(const Point3d& p, const Vec3d& v, double eps) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 
 #include "foundation/geometry/small_solvers.h"
 #include "geometry/csg/primitives/plain.h"
@@ -40,6 +41,8 @@ public:
   /// p crosses.
   Location ClassifyPoint(const Point3d& p, double eps) const override;
   Location ClassifyDirection(const Point3d& p, const Vec3d& v, double eps) const override;
+  /// When it is convex.
+  bool IsIntersectionOfSides() const override;
   void RestrictToBox(const SubdivBox3d& box) override;
 
   /// "Polyhedra": the numbers of points, faces and planes.
@@ -60,6 +63,7 @@ private:
   Array<Point3d> points;
   Array<PolyhedraFace> faces;
   std::deque<Plain> planes;
+  mutable std::optional<bool> convex;  ///< Known once asked, until a point or face is added.
 };
 
 }  // namespace kelmor

@@ -48,6 +48,8 @@ public:
   const Surface& SurfaceAt(int i) const { return *surfaces[i].surface; }
   /// Whether the primitive lies on the outer side of its surface i.
   virtual bool IsSurfaceFlipped(int /*i*/) const { return false; }
+  /// Whether the primitive is the common part of the sides of its surfaces on which it lies.
+  virtual bool IsIntersectionOfSides() const { return SurfaceCount() == 1; }
   /// The number that the model gave to surface i.
   int SurfaceNumber(int i) const { return surfaces[i].number; }
   void SetSurfaceNumber(int i, int number) { surfaces[i].number = number; }

@@ -151,6 +151,41 @@ TEST_F(CsgPipeline, NeighbouringEntriesShareTheirInterface) {
   }
 }
 
+// Solids that touch, on a face, along a line or at a point, or that nearly touch, share no volume.
+TEST_F(CsgPipeline, EntriesThatOnlyTouchAreMeshedAsTwo) {
+  const std::string tetrahedron = "polyhedron(0,0,0;1,0,0;0,1,0;0,0,1;;1,3,2;1,2,4;1,4,3;2,3,4)";
+  const std::pair<std::string, double> pairs[] = {
+      {"solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(1,1,0;2,2,1);", 2},
+      {"solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(1,1,1;2,2,2);", 2},
+      {"solid a = sphere(0,0,0;1); solid b = sphere(0,2,0;1);", 8 * pi / 3},
+      {"solid a = sphere(0,0,0;1); solid b = sphere(0,2.001,0;1);", 8 * pi / 3},
+      {"solid a = sphere(0,0,2;1); solid b = orthobrick(-2,-2,0;2,2,1);", 16 + 4 * pi / 3},
+      {"solid a = " + tetrahedron + "; solid b = orthobrick(-1,-1,-1;1,1,0);", 4 + 1.0 / 6},
+      {"solid a = " + tetrahedron + "; solid b = orthobrick(-1,-1,-1;1,1,-0.001);",
+       3.998 + 1.0 / 6},
+      {"solid a = cylinder(0,0,0;0,0,1;0.3)" + BetweenHeights(0, 1) +
+           "; solid b = orthobrick(-1,-1,0;1,1,1) and not cylinder(0,0,0;0,0,1;0.3);",
+       4},
+      // The rim of a ring stands on a face, and a convex edge of a polyhedron lies on a cylinder.
+      {"solid a = revolution(0,0,0;0,0,1;0,2;0.5,1.6;1,2;0.5,2.4);"
+       "solid b = orthobrick(-3,-3,1;3,3,2);",
+       36 + 1.6 * pi},
+      {"solid a = cylinder(-2,0,0;2,0,0;1) and plane(-2,0,0;-1,0,0) and plane(2,0,0;1,0,0);"
+       "solid b = "
+       "polyhedron(-1,0,1;-1,0.5,1.5;-1,0,2;-1,-0.5,1.5;1,0,1;1,0.5,1.5;1,0,2;1,-0.5,1.5;;"
+       "1,3,2;1,4,3;5,6,7;5,7,8;1,6,5;1,2,6;2,7,6;2,3,7;3,8,7;3,4,8;4,5,8;4,1,5);",
+       4 * pi + 1},
+  };
+  for (const auto& [pair, volume] : pairs) {
+    ASSERT_EQ(Parse(pair + "tlo a; tlo b;"), ParseResult::Accepted);
+    ASSERT_EQ(Generate(), MeshingOutcome::Done) << pair << output.Text();
+    EXPECT_THAT(CurrentMesh(), IsValidVolumeMesh());
+    EXPECT_EQ(CurrentMesh().GetNDomains(), 2) << pair;
+    // As coarse as a single ball: the two faces of a touching pair are meshed as those of one.
+    EXPECT_NEAR(Volume(CurrentMesh()) / volume, 1, shapes[0].tolerance) << pair;
+  }
+}
+
 TEST_F(CsgPipeline, FacesTakeTheSizeAndConditionOfTheirSolid) {
   ASSERT_EQ(Parse("solid floor = plane(0,0,0;0,0,-1) -bc=77;"
                   "solid a = floor and orthobrick(0,0,-1;1,1,1) -maxh=0.2; tlo a;"),
@@ -198,6 +233,42 @@ TEST_F(CsgPipeline, WhatCannotBeMeshedFailsAndSaysWhy) {
       {"solid a = cylinder(0,0,0;0,0,1;1)" + BetweenHeights(0, 1) +
            "; solid b = a and plane(0,0,0;1,0,0); tlo a; tlo b;",
        "a and b overlap at"},
+      // Faces that pass through each other by little have surface meshes that miss each other.
+      {"solid a = sphere(0,0,0;1); solid b = sphere(0,1.99,0;1); tlo a; tlo b;",
+       "a and b overlap at"},
+      {"solid a = sphere(0,0,0;1); solid b = sphere(0,1.999,0;1); tlo a; tlo b;",
+       "a and b overlap at"},
+      {"solid a = sphere(0,0,1.99;1); solid b = orthobrick(-2,-2,0;2,2,1); tlo a; tlo b;",
+       "a and b overlap at"},
+      {"solid a = cylinder(0,0,0;0,0,1;1)" + BetweenHeights(0, 1) +
+           "; solid b = cylinder(1.999,0,0;1.999,0,1;1)" + BetweenHeights(0, 1) + "; tlo a; tlo b;",
+       "a and b overlap at"},
+      {"solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(0.999,0.999,0;2,2,1); tlo a; tlo "
+       "b;",
+       "a and b overlap at"},
+      {"solid a = orthobrick(-1,-1,-1;1,1,1) and not sphere(0,0,0;0.5);"
+       "solid b = sphere(0,0,0;0.501); tlo a; tlo b;",
+       "a and b overlap at"},
+      {"solid a = revolution(0,0,0;0,0,1;0,2;0.5,1.6;1,2;0.5,2.4);"
+       "solid b = orthobrick(2.399,-1,0;3,1,1); tlo a; tlo b;",
+       "a and b overlap at"},
+      // Rods that cross each other deeply: refused at once, and not after finer meshes.
+      {"solid a = cylinder(-2,0,0;2,0,0;0.5) and plane(-2,0,0;-1,0,0) and plane(2,0,0;1,0,0);"
+       "solid b = cylinder(0,-2,0;0,2,0;0.5) and plane(0,-2,0;0,-1,0) and plane(0,2,0;0,1,0);"
+       "tlo a; tlo b;",
+       "a and b overlap at"},
+      // Pieces beyond the bounding box, where no edge is looked for.
+      {"solid part = orthobrick(0,0,0;1,1,1) or orthobrick(1500,0,0;1501,1,1); tlo part;",
+       "part reaches beyond the bounding box"},
+      {"solid part = orthobrick(0,0,0;1,1,1) or orthobrick(0,-1500.01,0;0.01,-1500,0.01);"
+       "tlo part;",
+       "part reaches beyond the bounding box"},
+      {"solid part = orthobrick(0,0,0;1,1,1) or "
+       "polyhedron(0,0,1500;1,0,1500;0,1,1500;0,0,1501;;1,3,2;1,2,4;1,4,3;2,3,4); tlo part;",
+       "boundingbox statement"},
+      {"solid a = orthobrick(0,0,0;1,1,1); solid b = orthobrick(0,0,-1501;1,1,-1500);"
+       "tlo a; tlo b;",
+       "b reaches beyond the bounding box"},
   };
   for (const auto& [statements, reason] : cases) {
     const CapturedOutput messages;
