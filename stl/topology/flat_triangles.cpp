@@ -51,16 +51,30 @@ std::optional<STLSide> NarrowCorner(const STLTopology& surface, int trig) {
   return std::nullopt;
 }
 
-/// A needle: the side opposite its narrow corner is so short that both other corners are wide.
-/// Otherwise its corners lie nearly on one line, or it is a wider fold.
+/// A needle: the side opposite the corner is shorter than both others by the narrowest corner,
+/// in radians. Otherwise its corners lie nearly on one line, or it is a wider fold.
 bool IsNeedle(const STLTopology& surface, int trig, const STLSide& opposite) {
-  if (AngleAt(surface, opposite) >= narrowestCorner) return false;
-  for (const STLSide& side : surface.triangles[trig].Sides()) {
-    if (side.opposite != opposite.opposite && AngleAt(surface, side) < narrowestCorner) {
-      return false;
-    }
+  const auto length = [&](int a, int b) { return Dist(surface.points[a], surface.points[b]); };
+  const double shortSide = length(opposite.from, opposite.to) / narrowestCorner;
+  return shortSide < length(opposite.opposite, opposite.from) &&
+         shortSide < length(opposite.opposite, opposite.to);
+}
+
+/// The short side of a needle at the border of its face, which is narrower there than any
+/// element: its tip is narrower than the narrowest corner, and a feature angle turns the surface
+/// away from it along at least one of the sides at its tip.
+std::optional<STLSide> ShortSideAtBorder(const STLTopology& surface, int trig) {
+  const STLTriangle& triangle = surface.triangles[trig];
+  const double sharp = CosDegrees(stlOptions.yangle);
+  for (const STLSide& opposite : triangle.Sides()) {
+    if (!IsNeedle(surface, trig, opposite)) continue;
+    const int tip = opposite.opposite;
+    const Vec3d& normal = triangle.normal;
+    const double turn1 = normal * surface.triangles[triangle.SideFrom(tip).neighbour].normal;
+    const double turn2 = normal * surface.triangles[triangle.SideTo(tip).neighbour].normal;
+    if (std::min(turn1, turn2) < sharp) return opposite;
   }
-  return true;
+  return std::nullopt;
 }
 
 /// The points joined to both ends of the side.
@@ -123,8 +137,8 @@ int CloseNeedles(STLTopology& surface) {
   isMoved.Assign(surface.points.Size(), 0);
   int closed = 0;
   for (const int trig : surface.triangles.Indices()) {
-    const std::optional<STLSide> corner = NarrowCorner(surface, trig);
-    if (!corner || !IsNeedle(surface, trig, *corner)) continue;
+    const std::optional<STLSide> corner = ShortSideAtBorder(surface, trig);
+    if (!corner) continue;
     const int from = corner->from;
     const int to = corner->to;
     // Otherwise the two triangles at the side are not the only ones that the closing flattens.
