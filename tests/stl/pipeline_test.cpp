@@ -314,6 +314,27 @@ TEST_F(STLPipeline, AnOverlapThatNoSizeResolvesEndsTheRunAtTheCrossing) {
   EXPECT_TRUE(Printed("The surface intersects itself"));
 }
 
+TEST_F(STLPipeline, AStepNarrowerThanAnyElementIsLeftOut) {
+  // Two unit cubes side by side, and a wedge on the first that is as thin as a CAD program's
+  // tolerance: its sides are strips of two needles each, which are closed on loading.
+  constexpr double thickness = 0.005;
+  Facets facets = FacetsOf(VoxelSurface(
+      {2, 1, 2}, {2, 1, 2}, [](int i, int /*j*/, int k) { return i == 1 && k == 1 ? 0 : 1; }));
+  for (STLFacet& facet : facets) {
+    for (Point3d& corner : facet.corners)
+      corner.z = std::min(corner.z, 1 + thickness * (corner.z - 1));
+    facet = Facet(facet.corners[0], facet.corners[1], facet.corners[2]);
+  }
+  Load(facets);
+  EXPECT_EQ(geometry->status, STLStatus::Good);
+  EXPECT_LT(geometry->triangles.Size(), facets.Size());
+  ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done) << output.Text();
+  const Mesh& mesh = *slot.Get();
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+  EXPECT_NEAR(Volume(mesh) / EnclosedVolume(facets), 1, 3 * thickness);
+  EXPECT_TRUE(mesh.SurvivesSaving());
+}
+
 TEST_F(STLPipeline, TheExampleMeshes) {
   geometry = ReadAscii(ReadFile(KELMOR_SOURCE_DIR "/examples/pulley.stl").value(), "pulley.stl");
   ASSERT_NE(geometry, nullptr);
