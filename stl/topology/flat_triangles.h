@@ -16,12 +16,16 @@ namespace kelmor {
 /// the third has no volume.
 void LendNormalsToSlivers(STLTopology& surface);
 
-/// Closes the short side of each needle of a consistent surface that alone would make such a
-/// corner: its two ends become one point, and the needle and the triangle beyond that side go.
-/// A side is left open where that would join other triangles too. Returns the number closed.
+/// Closes the short side of each needle of a consistent surface that lies at the border of its
+/// face, where a feature angle turns the surface away from a side at its tip: the two ends of the
+/// short side become one point, and the needle and the triangle beyond that side go. A needle's
+/// short side is shorter than both others by the narrowest corner, in radians, so no point moves
+/// by more than that share of the sides beside it. A side stays where closing it would join other
+/// triangles too, or would leave the surface inconsistent. Returns the number closed.
 ///
-/// A needle is a strip narrower than any element, and lending it a normal would leave its short
-/// side, which may run along that normal, as a side of the face.
+/// A needle there makes its face, or a strip of two of them, narrower than any element, and
+/// lending it a normal would leave its short side, which may run along that normal, as a side of
+/// the face. Needles within a face, as in the fans of a cone, stay.
 int CloseNeedles(STLTopology& surface);
 
 }  // namespace kelmor
