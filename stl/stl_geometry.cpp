@@ -21,6 +21,10 @@ void STLGeometry::InitSTLGeometry(const Array<STLFacet>& facets) {
   PrintMessage(5, "NO points= ", points.Size());
   initialised = true;
   if (status != STLStatus::Good) return;
+  // Each round closes needles apart from each other; one closed may make the next a needle.
+  for (int needles = CloseNeedles(*this); needles > 0; needles = CloseNeedles(*this)) {
+    PrintMessage(5, "closed ", needles, " needles, now NO points= ", points.Size());
+  }
 
   edgedata.CalcEdgeData();
   edgedata.CalcEdgeDataAngles();
@@ -29,7 +33,7 @@ void STLGeometry::InitSTLGeometry(const Array<STLFacet>& facets) {
 
 void STLGeometry::OnTopologyBuilt() {
   Clear();
-  if (status == STLStatus::Good) LendNormalsToFlatTriangles(*this);
+  if (status == STLStatus::Good) LendNormalsToSlivers(*this);
   edgedata.edgeanglesoutdated = true;
   edgedata.DiscardUndo();
   doctor.Reset(triangles.Size());

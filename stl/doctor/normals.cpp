@@ -101,7 +101,7 @@ void STLDoctorCalcNormals(STLGeometry& geometry) {
   for (STLTriangle& triangle : geometry.triangles) {
     triangle.AssignNormal(triangle.UnscaledNormal(geometry.points));
   }
-  if (geometry.status == STLStatus::Good) LendNormalsToFlatTriangles(geometry);
+  if (geometry.status == STLStatus::Good) LendNormalsToSlivers(geometry);
   PrintMessage(5, "Normals calculated from geometry!!!");
   geometry.edgedata.edgeanglesoutdated = true;
 }

@@ -1,9 +1,17 @@
 #include "stl/topology/flat_triangles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "stl/stl_parameters.h"
 
 namespace kelmor {
 namespace {
+
+// No element fits into a corner of a face narrower than this. Each repair of the hole that stays
+// there halves the size, and the corner looks the same at every scale.
+constexpr double narrowestCorner = Radians(1);
 
 /// The neighbours of a triangle, from across its longest side to across its shortest.
 std::array<int, 3> NeighboursBySideLength(const STLTopology& surface, int trig) {
@@ -16,17 +24,73 @@ std::array<int, 3> NeighboursBySideLength(const STLTopology& surface, int trig) 
   return {sides[0].neighbour, sides[1].neighbour, sides[2].neighbour};
 }
 
-}  // namespace
+double AngleAt(const STLTopology& surface, const STLSide& opposite) {
+  const Point3d& corner = surface.points[opposite.opposite];
+  const Vec3d a = surface.points[opposite.from] - corner;
+  const Vec3d b = surface.points[opposite.to] - corner;
+  return std::atan2(Cross(a, b).Length(), a * b);
+}
 
-void LendNormalsToFlatTriangles(STLTopology& surface) {
-  Array<char> isWaiting(surface.triangles.Size());
-  for (const int trig : surface.triangles.Indices()) {
-    const STLTriangle& triangle = surface.triangles[trig];
-    isWaiting[trig] = triangle.HeightOnLongestSide(surface.points) <= surface.pointtol ? 1 : 0;
+/// The corner at which the triangle alone would make a corner of a face that no element fits
+/// into, or none: there both neighbours turn away from it by a feature angle, and it is narrower
+/// than the narrowest corner, or lies folded back onto both of them.
+std::optional<STLSide> NarrowCorner(const STLTopology& surface, int trig) {
+  const STLTriangle& triangle = surface.triangles[trig];
+  const double sharp = CosDegrees(stlOptions.yangle);
+  const double folded = -std::cos(narrowestCorner);
+  for (const STLSide& opposite : triangle.Sides()) {
+    const int point = opposite.opposite;
+    const Vec3d& normal = triangle.normal;
+    const double turn1 = normal * surface.triangles[triangle.SideFrom(point).neighbour].normal;
+    const double turn2 = normal * surface.triangles[triangle.SideTo(point).neighbour].normal;
+    if (std::max(turn1, turn2) >= sharp) continue;
+    if (std::max(turn1, turn2) < folded || AngleAt(surface, opposite) < narrowestCorner) {
+      return opposite;
+    }
   }
+  return std::nullopt;
+}
 
-  // Flat triangles may lie stacked, so a normal is handed on. Only where two of them share their
-  // longest side does it have to come across a shorter one.
+/// A needle: the side opposite the corner is shorter than both others by the narrowest corner,
+/// in radians. Otherwise its corners lie nearly on one line, or it is a wider fold.
+bool IsNeedle(const STLTopology& surface, int trig, const STLSide& opposite) {
+  const auto length = [&](int a, int b) { return Dist(surface.points[a], surface.points[b]); };
+  const double shortSide = length(opposite.from, opposite.to) / narrowestCorner;
+  return shortSide < length(opposite.opposite, opposite.from) &&
+         shortSide < length(opposite.opposite, opposite.to);
+}
+
+/// The short side of a needle at the border of its face, which is narrower there than any
+/// element: its tip is narrower than the narrowest corner, and a feature angle turns the surface
+/// away from it along at least one of the sides at its tip.
+std::optional<STLSide> ShortSideAtBorder(const STLTopology& surface, int trig) {
+  const STLTriangle& triangle = surface.triangles[trig];
+  const double sharp = CosDegrees(stlOptions.yangle);
+  for (const STLSide& opposite : triangle.Sides()) {
+    if (!IsNeedle(surface, trig, opposite)) continue;
+    const int tip = opposite.opposite;
+    const Vec3d& normal = triangle.normal;
+    const double turn1 = normal * surface.triangles[triangle.SideFrom(tip).neighbour].normal;
+    const double turn2 = normal * surface.triangles[triangle.SideTo(tip).neighbour].normal;
+    if (std::min(turn1, turn2) < sharp) return opposite;
+  }
+  return std::nullopt;
+}
+
+/// The points joined to both ends of the side.
+int CommonNeighbours(const STLTopology& surface, const STLSide& side) {
+  int count = 0;
+  for (const int edge : surface.topedgesperpoint[side.from]) {
+    const int other = surface.topedges[edge].OtherPoint(side.from);
+    if (other != side.to && surface.GetTopEdgeNum(other, side.to) != 0) ++count;
+  }
+  return count;
+}
+
+/// Gives each waiting triangle the normal of a neighbour that has one of its own, or has got one.
+void LendNormals(STLTopology& surface, Array<char>& isWaiting) {
+  // Slivers may lie stacked, so a normal is handed on. Only where two of them share their longest
+  // side does it have to come across a shorter one.
   Array<int> lenders;
   for (const int sidesToAsk : {1, 3}) {
     for (const int trig : surface.triangles.Indices()) {
@@ -45,6 +109,64 @@ void LendNormalsToFlatTriangles(STLTopology& surface) {
       }
     }
   }
+}
+
+}  // namespace
+
+void LendNormalsToSlivers(STLTopology& surface) {
+  Array<char> isWaiting(surface.triangles.Size());
+  for (const int trig : surface.triangles.Indices()) {
+    const STLTriangle& triangle = surface.triangles[trig];
+    isWaiting[trig] = triangle.HeightOnLongestSide(surface.points) <= surface.pointtol ? 1 : 0;
+  }
+  LendNormals(surface, isWaiting);
+
+  // Judged by the normals of the surface around them, which the collinear ones now have.
+  for (const int trig : surface.triangles.Indices()) {
+    const std::optional<STLSide> corner = NarrowCorner(surface, trig);
+    isWaiting[trig] = corner && !IsNeedle(surface, trig, *corner) ? 1 : 0;
+  }
+  LendNormals(surface, isWaiting);
+}
+
+int CloseNeedles(STLTopology& surface) {
+  // Each point moves at most once, so that every closing is judged on the topology it changes.
+  Array<int> target(surface.points.Size());
+  for (const int point : target.Indices()) target[point] = point;
+  Array<char> isMoved(surface.points.Size());
+  isMoved.Assign(surface.points.Size(), 0);
+  int closed = 0;
+  for (const int trig : surface.triangles.Indices()) {
+    const std::optional<STLSide> corner = ShortSideAtBorder(surface, trig);
+    if (!corner) continue;
+    const int from = corner->from;
+    const int to = corner->to;
+    // Otherwise the two triangles at the side are not the only ones that the closing flattens.
+    if (isMoved[from] != 0 || isMoved[to] != 0 || CommonNeighbours(surface, *corner) != 2) continue;
+    target[std::max(from, to)] = std::min(from, to);
+    isMoved[from] = isMoved[to] = 1;
+    for (const int edge : surface.topedgesperpoint[from])
+      isMoved[surface.topedges[edge].OtherPoint(from)] = 1;
+    for (const int edge : surface.topedgesperpoint[to])
+      isMoved[surface.topedges[edge].OtherPoint(to)] = 1;
+    ++closed;
+  }
+  if (closed == 0) return 0;
+
+  Array<STLTriangle> kept;
+  for (STLTriangle triangle : surface.triangles) {
+    for (int& corner : triangle.corners) corner = target[corner];
+    const auto [a, b, c] = triangle.corners;
+    if (a != b && b != c && c != a) kept.Append(triangle);
+  }
+  const Array<Point3d> points = surface.points;
+  const Array<STLTriangle> triangles = surface.triangles;
+  surface.ReplaceTriangles(kept);
+  if (surface.status == STLStatus::Good) return closed;
+  // Closing sides next to each other can still pinch the surface; then it stays as it was.
+  surface.points = points;
+  surface.ReplaceTriangles(triangles);
+  return 0;
 }
 
 }  // namespace kelmor

@@ -83,6 +83,26 @@ void STLTopology::AddTriangle(const STLTriangle& triangle) {
   triangles.Last().UpdateBounds(points);
 }
 
+void STLTopology::ReplaceTriangles(const Array<STLTriangle>& kept) {
+  Array<int> number(points.Size());
+  number.Assign(points.Size(), 0);
+  for (const STLTriangle& triangle : kept) {
+    for (const int corner : triangle.corners) number[corner] = 1;
+  }
+  const Array<Point3d> old = points;
+  points.Clear();
+  for (const int point : old.Indices()) {
+    if (number[point] != 0) number[point] = points.Append(old[point]);
+  }
+  triangles.Clear();
+  for (STLTriangle triangle : kept) {
+    for (int& corner : triangle.corners) corner = number[corner];
+    AddTriangle(triangle);
+  }
+  IndexPoints();
+  FindNeighbourTrigs();
+}
+
 void STLTopology::RefreshAfterPointMoves() {
   for (STLTriangle& triangle : triangles) triangle.UpdateBounds(points);
   IndexPoints();

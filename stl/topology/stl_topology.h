@@ -58,6 +58,10 @@ public:
   /// and the point search. Normals and edge statuses stay.
   void RefreshAfterPointMoves();
 
+  /// Takes these triangles in place of the present ones, drops the points that none of them uses,
+  /// and builds the topology.
+  void ReplaceTriangles(const Array<STLTriangle>& kept);
+
   /// Appends the triangle with its bounds. The topology must be rebuilt afterwards.
   void AddTriangle(const STLTriangle& triangle);
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "foundation/text/files.h"
@@ -20,6 +21,63 @@ Facets WithTJoint(Facets facets) {
   const Point3d middle = b + 0.3 * (c - b);
   facets[1] = Facet(a, b, middle);
   return Joined(facets, {Facet(a, middle, c), Facet(b, c, middle)});
+}
+
+/// Two facets that share a side: the first is (a, b, c), the second (a, c, e).
+struct FacetPair {
+  int first = 0;
+  int second = 0;
+  Point3d a, b, c, e;
+};
+
+/// The first such pair whose normals have the cosine `cosine`.
+
+FacetPair FindPair(const Facets& facets, double cosine) {
+  for (const int i : facets.Indices()) {
+    for (const int j : facets.Indices()) {
+      if (i == j || std::abs(facets[i].normal * facets[j].normal - cosine) > 1e-9) continue;
+      const auto& [p0, p1, p2] = facets[i].corners;
+      const auto& q = facets[j].corners;
+      for (const auto& [a, b, c] :
+           {std::array{p1, p2, p0}, std::array{p2, p0, p1}, std::array{p0, p1, p2}}) {
+        for (int k = 0; k < 3; ++k) {
+          if (q[k] == a && q[(k + 1) % 3] == c) return {i, j, a, b, c, q[(k + 2) % 3]};
+        }
+      }
+    }
+  }
+  return {};
+}
+
+/// A facet beside a side between two planes at a right angle is cut, and a needle, one
+/// thousandth as wide as long, stands on that side between the two parts. It lies at 45 degrees
+/// to both planes, and so its tip is a corner of a face that no element fits into.
+Facets WithNeedle(Facets facets) {
+  const FacetPair pair = FindPair(facets, 0);
+  const Point3d& p = pair.c;  // the needle's tip; the shared side runs from p to q in `first`
+  const Point3d& q = pair.a;
+  const Point3d& x = pair.b;
+  const Point3d r =
+      q + 1e-3 * Dist(p, q) * (facets[pair.first].normal + facets[pair.second].normal).Normalized();
+  facets[pair.first] = Facet(p, r, x);
+  return Joined(facets, {Facet(r, q, x), Facet(p, q, r)});
+}
+
+/// Beside a side between two facets of one plane, the surface is folded back on itself: a sliver
+/// turned over lies on the first facet, and the second, cut in three, reaches over it.
+Facets WithFold(Facets facets) {
+  const FacetPair pair = FindPair(facets, 1);
+  const auto& [a, b, c, e] = std::tie(pair.a, pair.b, pair.c, pair.e);
+  const Point3d d = c + 0.01 * (b - c);
+  facets[pair.second] = Facet(a, c, d);
+  return Joined(facets, {Facet(a, d, e), Facet(d, c, e)});
+}
+
+/// A plate with two holes, of a few hundred facets.
+Facets GenusTwoFacets() {
+  return FacetsOf(VoxelSurface({10, 6, 2}, {5, 3, 1}, [](int i, int j, int /*k*/) {
+    return (j / 2 == 1 && (i / 2 == 1 || i / 2 == 3)) ? 0 : 1;
+  }));
 }
 
 Facets TubeFacets(int sectors, double wall, double height) {
@@ -63,6 +121,9 @@ const std::vector<Body> bodies{
      0.6, 0.1},
     {"LensWithinOneElement", [] { return ConeFacets(20, 0.1); }, 1000, 0.7},
     {"TJoint", [] { return WithTJoint(ConeFacets(5, 2)); }, 0.5, 1e-9},
+    // Slivers as CAD programs write them, which alone would be faces without a mesh.
+    {"NeedleAtAnEdge", [] { return WithNeedle(FacetsOf(BoxSurface(2))); }, 0.3, 1e-3},
+    {"FoldedGenusTwo", [] { return WithFold(GenusTwoFacets()); }, 0.4, 1e-9},
     {"ThinTube", [] { return TubeFacets(16, 0.02, 2.5); }, 1000, 0.2},
     {"SmallAndFarAway",
      [] {
@@ -251,6 +312,27 @@ TEST_F(STLPipeline, AnOverlapThatNoSizeResolvesEndsTheRunAtTheCrossing) {
   EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
   EXPECT_TRUE(Printed("elements without closing"));
   EXPECT_TRUE(Printed("The surface intersects itself"));
+}
+
+TEST_F(STLPipeline, AStepNarrowerThanAnyElementIsLeftOut) {
+  // Two unit cubes side by side, and a wedge on the first that is as thin as a CAD program's
+  // tolerance: its sides are strips of two needles each, which are closed on loading.
+  constexpr double thickness = 0.005;
+  Facets facets = FacetsOf(VoxelSurface(
+      {2, 1, 2}, {2, 1, 2}, [](int i, int /*j*/, int k) { return i == 1 && k == 1 ? 0 : 1; }));
+  for (STLFacet& facet : facets) {
+    for (Point3d& corner : facet.corners)
+      corner.z = std::min(corner.z, 1 + thickness * (corner.z - 1));
+    facet = Facet(facet.corners[0], facet.corners[1], facet.corners[2]);
+  }
+  Load(facets);
+  EXPECT_EQ(geometry->status, STLStatus::Good);
+  EXPECT_LT(geometry->triangles.Size(), facets.Size());
+  ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done) << output.Text();
+  const Mesh& mesh = *slot.Get();
+  EXPECT_THAT(mesh, IsValidVolumeMesh());
+  EXPECT_NEAR(Volume(mesh) / EnclosedVolume(facets), 1, 3 * thickness);
+  EXPECT_TRUE(mesh.SurvivesSaving());
 }
 
 TEST_F(STLPipeline, TheExampleMeshes) {
