@@ -12,6 +12,7 @@
 #include "meshing/volume/mesh_volume.h"
 #include "meshing/volume/meshing3.h"
 #include "tests/support/captured_output.h"
+#include "tests/support/hard_shapes.h"
 #include "tests/support/random_geometry.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/shapes.h"
@@ -146,6 +147,34 @@ void InnerPointOfAStar(benchmark::State& state) {
   }
 }
 BENCHMARK(InnerPointOfAStar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// A tube of turned layers: sides, layers, layer height in thousandths, turn in degrees, and
+/// whether Delaunay meshing goes first. Some are filled, others refused after every attempt; the
+/// counter "filled" says which.
+void TurnedTube(benchmark::State& state) {
+  const ScratchDirectory directory;
+  const CapturedOutput quiet;
+  messageLevel = 0;
+  showDots = false;
+  const Mesh start = TwistedTubeSurface(int(state.range(0)), int(state.range(1)),
+                                        double(state.range(3)), 0.001 * double(state.range(2)));
+  MeshingParameters parameters = WindowDefaults();
+  parameters.delaunay = state.range(4) != 0;
+  bool filled = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Mesh mesh = start;
+    state.ResumeTiming();
+    filled = MeshVolume(parameters, mesh) == VolumeResult::Done;
+  }
+  state.counters["filled"] = filled;
+}
+BENCHMARK(TurnedTube)
+    ->Args({12, 8, 200, 30, 0})
+    ->Args({16, 12, 150, 30, 0})
+    ->Args({24, 10, 100, 30, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelmor

@@ -277,9 +277,18 @@ private:
       PrintError("Volume meshing failed: the surface of a subdomain is not closed");
       return;
     }
-    const SurfaceElement& face = mesh->openElements[1];
-    PrintError("Volume meshing failed: ", mesh->openElements.Size(), " faces of subdomain ",
-               face.index, " stay open, one at ", mesh->points[face.PNum(1)]);
+    // The faces that the volume step made come and go with its attempts; those of the surface as
+    // it was given say where the trouble lies.
+    const int domain = mesh->openElements[1].index;
+    const Array<SurfaceElement> given = UncoveredSurfaceElements(*mesh, domain);
+    if (given.Empty()) {
+      PrintError("Volume meshing failed: a cavity inside subdomain ", domain, " stays open, at ",
+                 mesh->points[mesh->openElements[1].PNum(1)]);
+      return;
+    }
+    const SurfaceElement& face = given[1];
+    PrintError("Volume meshing failed: ", given.Size(), " faces of subdomain ", domain,
+               " stay open, one at ", mesh->points[face.PNum(1)]);
   }
 
   bool ImproveVolume() {

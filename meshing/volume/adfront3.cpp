@@ -315,35 +315,42 @@ int Adfront3::GetLocals(int base, float xh, float rNear, FrontPatch& locals) {
   return baseFace.faceClass;
 }
 
-/// Adds the faces that have two marked points, and marks their third. False when nothing was
-/// added, or when the group has become too large.
-bool Adfront3::GrowGroup(int maxFaces, Array<int>& faceNrs, Array<int>& marked) {
-  Box3d box = Box3d::Empty();
-  for (const int pointNr : marked) box.AddPoint(GetPoint(pointNr));
-  FindFacesInBox(box);
-
-  const int oldSize = faceNrs.Size();
-  const auto isMarked = [&](int pointNr) { return marked.Contains(pointNr); };
-  for (const int faceNr : candidates) {
-    const std::span<const int> points = FirstThree(GetFace(faceNr));
-    if (std::count_if(points.begin(), points.end(), isMarked) < 2) continue;
-    if (faceNrs.Contains(faceNr)) continue;
-    if (faceNrs.Append(faceNr) > maxFaces) return false;
-    for (const int pointNr : points) {
-      if (!isMarked(pointNr)) marked.Append(pointNr);
-    }
-  }
-  return faceNrs.Size() > oldSize;
-}
-
 bool Adfront3::GetGroup(int faceNr, int maxFaces, FrontPatch& group) {
+  // A face joins when its second point is marked, and that point is then looked at: each point
+  // once, at the faces whose boxes hold it, which are those that have it as a corner.
+  if (std::ssize(isMarked) <= frontPoints.Size()) isMarked.resize(frontPoints.size() + 1, 0);
+  if (std::ssize(isInGroup) <= frontFaces.Size()) isInGroup.resize(frontFaces.size() + 1, 0);
   Array<int>& marked = group.frontPointNr;
   marked.Clear();
-  for (const int pointNr : FirstThree(GetFace(faceNr))) marked.Append(pointNr);
   group.frontFaceNr.Assign(1, faceNr);
-  while (GrowGroup(maxFaces, group.frontFaceNr, marked)) {
+  isInGroup[faceNr] = 1;
+  for (const int pointNr : FirstThree(GetFace(faceNr))) {
+    marked.Append(pointNr);
+    isMarked[pointNr] = 1;
   }
-  if (group.frontFaceNr.Size() > maxFaces) return false;
+  bool fits = true;
+  for (int next = 1; next <= marked.Size() && fits; next++) {
+    const Point3d& p = GetPoint(marked[next]);
+    ForEachFaceInBox(Box3d(p), [&](int candidate) {
+      const Front3dFace& record = frontFaces[candidate];
+      if (!fits || isInGroup[candidate] != 0 || !record.IsValid() || !record.box.Contains(p)) {
+        return;
+      }
+      const std::span<const int> points = FirstThree(record.face);
+      if (std::count_if(points.begin(), points.end(), [&](int i) { return isMarked[i] != 0; }) <
+          2) {
+        return;
+      }
+      isInGroup[candidate] = 1;
+      if (group.frontFaceNr.Append(candidate) > maxFaces) fits = false;
+      for (const int pointNr : points) {
+        if (std::exchange(isMarked[pointNr], 1) == 0) marked.Append(pointNr);
+      }
+    });
+  }
+  for (const int pointNr : marked) isMarked[pointNr] = 0;
+  for (const int member : group.frontFaceNr) isInGroup[member] = 0;
+  if (!fits) return false;
 
   std::sort(group.frontFaceNr.begin(), group.frontFaceNr.end());
   group.nNear = group.frontFaceNr.Size();

@@ -67,6 +67,11 @@ public:
   [[nodiscard]] bool GetGroup(int faceNr, int maxFaces, FrontPatch& group);
   /// Whether a face that does not belong to a closed group lies in the space that it encloses.
   bool EnclosesOtherFaces(const FrontPatch& group);
+  /// The valid faces whose boxes meet the box, valid until the next query.
+  const std::vector<int>& FacesInBox(const Box3d& box) {
+    FindFacesInBox(box);
+    return candidates;
+  }
 
   /// Whether p lies inside a front of triangles. Looks at every face.
   bool Inside(const Point3d& p) const;
@@ -127,7 +132,6 @@ private:
   template <class Visit>
   void ForEachFaceInBox(const Box3d& box, Visit visit);
   void FindFacesInBox(const Box3d& box);
-  bool GrowGroup(int maxFaces, Array<int>& faceNrs, Array<int>& marked);
   void StartPatch(FrontPatch& patch);
   void AppendToPatch(int faceNr, FrontPatch& patch);
   void FinishPatch(FrontPatch& patch);
@@ -158,6 +162,9 @@ private:
   /// Per point: its number in the patch that is being cut out; 0 between the queries. Apart from
   /// the points, as a patch looks up every corner of its faces here.
   std::vector<int> localNrOf;
+  /// Per point and per face: whether `GetGroup` has taken it; 0 between the queries.
+  std::vector<char> isMarked;
+  std::vector<char> isInGroup;
 };
 
 }  // namespace kelmor

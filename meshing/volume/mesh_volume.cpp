@@ -1,5 +1,7 @@
 #include "meshing/volume/mesh_volume.h"
 
+#include <algorithm>
+#include <set>
 #include <string_view>
 
 #include "foundation/messages/job_status.h"
@@ -28,6 +30,8 @@ constexpr int maxCavityPoints = 200;
 // a cavity thinner than its faces are long, the rules then put points inside it.
 constexpr int extraAttempts = 2;
 constexpr double openFaceSizeFactor = 0.5;
+// They start from at most so many times the open faces that the first attempt started from.
+constexpr int maxOpenGrowth = 2;
 
 bool SurfaceIsConsistent(Mesh& mesh) {
   bool consistent = true;
@@ -117,13 +121,21 @@ private:
   }
 
   /// False when the attempts are used up; a stop is no failure. The attempts after the last fill
-  /// what they can by Delaunay tetrahedra, and may put points inside cavities that no tetrahedra on
-  /// their corners fill. The others do neither, so that they mesh as they always have.
+  /// what they can by Delaunay tetrahedra at a smaller size, and may put points inside cavities
+  /// that no tetrahedra on their corners fill. The others do neither, so that they mesh as they
+  /// always have. The cost of an attempt grows with the open faces that it starts from, and those
+  /// after the last can make many more. So one of them starts only from a bounded multiple of the
+  /// open faces that the first attempt started from, and when it leaves more open faces than it
+  /// began with, once its repair has cut the cavity wider, it is the last: the next would start
+  /// from a larger cavity, at a finer size.
   bool CloseFront() {
+    const int openAtFirst = mesh.openElements.Size();
     for (int attempt = 1; !StopRequested(); ++attempt) {
       PrintMessage(5, mesh.openElements.Size(), " open faces");
       if (attempt > parameters.tetattempts + extraAttempts) return false;
       const bool isExtra = attempt > parameters.tetattempts;
+      const int openAtStart = mesh.openElements.Size();
+      if (isExtra && openAtStart > maxOpenGrowth * openAtFirst) return false;
       if (isExtra) {
         RefineAtOpenFaces();
         FillByDelaunay();
@@ -136,6 +148,7 @@ private:
       }
       PrintMessage(5, mesh.openElements.Size(), " open faces found");
       if (!StopRequested()) Repair();
+      if (isExtra && mesh.openElements.Size() > openAtStart) return false;
     }
     return true;
   }
@@ -196,6 +209,26 @@ private:
 };
 
 }  // namespace
+
+Array<SurfaceElement> UncoveredSurfaceElements(const Mesh& mesh, int domain) {
+  const auto corners = [](const SurfaceElement& face) {
+    std::array<int, 4> sorted = {};
+    for (const int i : IndexRange(1, face.NumCorners())) sorted[i - 1] = face.PNum(i);
+    std::ranges::sort(sorted);
+    return sorted;
+  };
+  std::set<std::array<int, 4>> given;
+  for (const SurfaceElement& face : mesh.surfaceElements) {
+    if (face.IsDeleted() || !mesh.faceDescriptors.InRange(face.index)) continue;
+    const FaceDescriptor& descriptor = mesh.faceDescriptors[face.index];
+    if (descriptor.domin == domain || descriptor.domout == domain) given.insert(corners(face));
+  }
+  Array<SurfaceElement> uncovered;
+  for (const SurfaceElement& face : mesh.openElements) {
+    if (given.contains(corners(face))) uncovered.Append(face);
+  }
+  return uncovered;
+}
 
 VolumeResult MeshVolume(MeshingParameters& parameters, Mesh& mesh) {
   mesh.Compress();

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "foundation/containers/array.h"
+#include "mesh/surface_element.h"
+
 namespace kelmor {
 
 class Mesh;
 struct MeshingParameters;
 
 enum class VolumeResult {
-  Done = 0,                 ///< Every subdomain is filled, or a stop was requested.
-  OpenQuads = 1,            ///< Prisms and pyramids could not cover every quadrilateral.
-  OpenFaces = 3,            ///< A subdomain is still open after `tetattempts` attempts.
+  Done = 0,       ///< Every subdomain is filled, or a stop was requested.
+  OpenQuads = 1,  ///< Prisms and pyramids could not cover every quadrilateral.
+  /// A subdomain is still open after `tetattempts` attempts and those after the last.
+  OpenFaces = 3,
   InconsistentSurface = 5,  ///< The surface of a subdomain is not closed; nothing was meshed.
   CrossingSurface = 6,  ///< A surface read from a file passes through itself; nothing was meshed.
 };
@@ -20,5 +24,10 @@ enum class VolumeResult {
 ///
 /// `parameters.classlimit` and `parameters.ruletolerance` keep the values of the tetrahedral pass.
 [[nodiscard]] VolumeResult MeshVolume(MeshingParameters& parameters, Mesh& mesh);
+
+/// The surface elements of the domain that no volume element covers, from the open elements that
+/// `Mesh::FindOpenElements` found for it: after a failure, the part of the surface as it was given
+/// that stays open. The other open elements are faces of elements that the volume step made.
+[[nodiscard]] Array<SurfaceElement> UncoveredSurfaceElements(const Mesh& mesh, int domain);
 
 }  // namespace kelmor

@@ -146,6 +146,7 @@ private:
     }
     const int baseNr = group.frontFaceNr.Position(base);
     FindNeighbours();
+    FindFacesOutsideGroup(baseNr);
     if (CloseWithGroupPoint(baseNr)) return true;
     Array<int> best;
     Point3d bestPoint;
@@ -155,7 +156,7 @@ private:
       best = std::move(cones);
       bestPoint = point;
     }
-    if (best.Empty() || front.EnclosesOtherFaces(group)) return false;
+    if (best.Empty()) return false;
     AddCones(std::span<const int>(best.data(), std::size_t(best.Size())), bestPoint);
     cavityPointsLeft--;
     return true;
@@ -192,7 +193,7 @@ private:
       best = v;
       bestQuality = quality;
     }
-    if (best == 0 || front.EnclosesOtherFaces(group)) return false;
+    if (best == 0) return false;
 
     *debugOut << "cavity closed at a point\n";
     const auto frontNr = [&](int local) { return group.frontPointNr[local]; };
@@ -242,7 +243,52 @@ private:
       if (!tetBox.Intersects(Box3d(triangle[0], triangle[1], triangle[2]))) continue;
       if (IntersectTetTriangle(tet, triangle, numbers, corners)) return false;
     }
-    return true;
+    const auto frontNr = [&](int local) { return group.frontPointNr[local]; };
+    return !CrossesFaceOutsideGroup(
+        tet, {frontNr(numbers[0]), frontNr(numbers[1]), frontNr(numbers[2]), frontNr(v)});
+  }
+
+  /// The front's faces outside the group that a tetrahedron of the cavity step may reach. Its
+  /// corners are points of the group, or a new point inside the cube of `CavityPointCandidates`.
+  ///
+  /// They must be looked at. The group is the part of the front that hangs together across edges,
+  /// and where it bounds a hole in the domain the front's other parts lie on the side of its faces
+  /// where the tetrahedra go: a wall thinner than the depth of a new point behind a face (up to 0.6
+  /// of its edges), or a corner of the group across a thin gap, puts a tetrahedron through them.
+  /// Inside a group that encloses other parts of the front, the same test keeps the tetrahedra
+  /// clear of those, and a tetrahedron that crosses no face has no face inside it either.
+  void FindFacesOutsideGroup(int baseNr) {
+    const SurfaceElement& base = group.faces[baseNr];
+    Box3d box = Box3d::Empty();
+    for (const Point3d& p : group.points) box.AddPoint(p);
+    const Point3d& a = group.points[base.PNum(1)];
+    const Point3d& b = group.points[base.PNum(2)];
+    const Point3d& c = group.points[base.PNum(3)];
+    Box3d cube(Center(a, b, c));
+    cube.Increase((Dist(a, b) + Dist(b, c) + Dist(c, a)) / 3);
+    box.AddPoint(cube.PMin());
+    box.AddPoint(cube.PMax());
+    outsideFaces.clear();
+    for (const int faceNr : front.FacesInBox(box)) {
+      if (!std::binary_search(group.frontFaceNr.begin(), group.frontFaceNr.end(), faceNr)) {
+        outsideFaces.push_back(faceNr);
+      }
+    }
+  }
+
+  /// Whether the tetrahedron crosses one of `outsideFaces`. Corners are known by their front
+  /// numbers; 0 is a new point.
+  bool CrossesFaceOutsideGroup(const TetCorners& tet, const std::array<int, 4>& numbers) const {
+    Box3d tetBox(tet[0], tet[1], tet[2]);
+    tetBox.AddPoint(tet[3]);
+    return std::ranges::any_of(outsideFaces, [&](int faceNr) {
+      const SurfaceElement& face = front.GetFace(faceNr);
+      const std::array<int, 3> corners = {face.PNum(1), face.PNum(2), face.PNum(3)};
+      const TriangleCorners triangle = {front.GetPoint(corners[0]), front.GetPoint(corners[1]),
+                                        front.GetPoint(corners[2])};
+      return tetBox.Intersects(Box3d(triangle[0], triangle[1], triangle[2])) &&
+             IntersectTetTriangle(tet, triangle, numbers, corners);
+    });
   }
 
   /// Points that may see the base face and many of the faces round it. The deepest points behind
@@ -406,6 +452,8 @@ private:
         if (!tetBox.Intersects(Box3d(triangle[0], triangle[1], triangle[2]))) continue;
         if (IntersectTetTriangle(tet, triangle, {a, b, c, 0}, numbers)) return false;
       }
+      const auto frontNr = [&](int local) { return group.frontPointNr[local]; };
+      if (CrossesFaceOutsideGroup(tet, {frontNr(a), frontNr(b), frontNr(c), 0})) return false;
     }
     return true;
   }
@@ -589,6 +637,8 @@ private:
   FrontPatch group;
   /// Per face of the group: the faces that share an edge with it.
   Array<std::vector<int>> neighbours;
+  /// The front's faces near the group that do not belong to it.
+  std::vector<int> outsideFaces;
   ReferenceTransform3d frame;
   RuleTrial3d trial;
 };

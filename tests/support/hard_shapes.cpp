@@ -97,35 +97,60 @@ Mesh TwistedPrismSurface() {
   return mesh;
 }
 
-Mesh TwistedTubeSurface(int sides, int layers, double turnDegrees, double layerHeight) {
+Mesh TwistedTubeSurface(int sides, int layers, double turnDegrees, double layerHeight,
+                        double holeRadius) {
   const double turn = turnDegrees * std::numbers::pi / 180;
+  const bool hasHole = holeRadius > 0;
   Mesh mesh;
-  // Ring k holds the points k * sides + 1 ... (k + 1) * sides; the centres of the ends follow.
-  const auto corner = [&](int ring, int i) { return ring * sides + i % sides + 1; };
-  for (int ring = 0; ring <= layers; ring++) {
-    for (int i = 0; i < sides; i++) {
-      const double angle = 2 * std::numbers::pi / sides * i + ring * turn;
-      mesh.AddPoint({std::cos(angle), std::sin(angle), ring * layerHeight});
+  // Ring k of the outer wall holds the points k * sides + 1 ... (k + 1) * sides; those of the inner
+  // wall, or else the centres of the ends, follow.
+  const auto ring = [&](int wall, int k, int i) {
+    return (wall * (layers + 1) + k) * sides + i % sides + 1;
+  };
+  for (const double radius : {1.0, holeRadius}) {
+    if (radius <= 0) continue;
+    for (int k = 0; k <= layers; k++) {
+      for (int i = 0; i < sides; i++) {
+        const double angle = 2 * std::numbers::pi / sides * i + k * turn;
+        mesh.AddPoint({radius * std::cos(angle), radius * std::sin(angle), k * layerHeight});
+      }
     }
   }
-  const int bottom = mesh.AddPoint({0, 0, 0});
-  const int top = mesh.AddPoint({0, 0, layers * layerHeight});
-
   const int face = mesh.AddFaceDescriptor({1, 1, 0, 0});
   const auto add = [&](int a, int b, int c) {
     SurfaceElement triangle(a, b, c);
     triangle.index = face;
     mesh.AddSurfaceElement(triangle);
   };
-  for (int i = 0; i < sides; i++) {
-    add(bottom, corner(0, i + 1), corner(0, i));
-    add(top, corner(layers, i), corner(layers, i + 1));
-  }
-  // The diagonal that spans the wider angle runs closer to the axis: each side folds inwards.
-  for (int ring = 0; ring < layers; ring++) {
+  if (hasHole) {
     for (int i = 0; i < sides; i++) {
-      add(corner(ring, i), corner(ring, i + 1), corner(ring + 1, i + 1));
-      add(corner(ring, i), corner(ring + 1, i + 1), corner(ring + 1, i));
+      add(ring(0, 0, i), ring(1, 0, i + 1), ring(0, 0, i + 1));
+      add(ring(0, 0, i), ring(1, 0, i), ring(1, 0, i + 1));
+      add(ring(0, layers, i), ring(0, layers, i + 1), ring(1, layers, i + 1));
+      add(ring(0, layers, i), ring(1, layers, i + 1), ring(1, layers, i));
+    }
+  } else {
+    const int bottom = mesh.AddPoint({0, 0, 0});
+    const int top = mesh.AddPoint({0, 0, layers * layerHeight});
+    for (int i = 0; i < sides; i++) {
+      add(bottom, ring(0, 0, i + 1), ring(0, 0, i));
+      add(top, ring(0, layers, i), ring(0, layers, i + 1));
+    }
+  }
+  // The diagonal that spans the wider angle runs closer to the axis. Without a hole it cuts each
+  // side of the tube, which then folds inwards. With one both walls take the other diagonal, which
+  // keeps near their circles: the inner wall folds into the body, the outer one out of it.
+  for (int k = 0; k < layers; k++) {
+    for (int i = 0; i < sides; i++) {
+      if (hasHole) {
+        add(ring(0, k, i), ring(0, k, i + 1), ring(0, k + 1, i));
+        add(ring(0, k, i + 1), ring(0, k + 1, i + 1), ring(0, k + 1, i));
+        add(ring(1, k, i), ring(1, k + 1, i), ring(1, k, i + 1));
+        add(ring(1, k, i + 1), ring(1, k + 1, i), ring(1, k + 1, i + 1));
+      } else {
+        add(ring(0, k, i), ring(0, k, i + 1), ring(0, k + 1, i + 1));
+        add(ring(0, k, i), ring(0, k + 1, i + 1), ring(0, k + 1, i));
+      }
     }
   }
   return mesh;

@@ -13,8 +13,10 @@ Mesh TwistedPrismSurface();
 /// A tube of `layers` layers of height `layerHeight` on a regular polygon of `sides` corners on the
 /// unit circle, each layer turned by `turnDegrees` against the one below, with fans round the
 /// centres of its ends. Every side folds inwards: a few such layers leave no point inside that sees
-/// every face, and no tetrahedron on the corners alone fits inside.
-Mesh TwistedTubeSurface(int sides, int layers, double turnDegrees, double layerHeight);
+/// every face, and no tetrahedron on the corners alone fits inside. With a hole of the given radius
+/// about the axis, turned alike, the ends are rings, and only the wall of the hole folds inwards.
+Mesh TwistedTubeSurface(int sides, int layers, double turnDegrees, double layerHeight,
+                        double holeRadius = 0);
 
 /// `BallSurface(n)` with its points drawn towards one pole: the triangles keep their shape, and
 /// those at the other pole are `ratio` times as large.

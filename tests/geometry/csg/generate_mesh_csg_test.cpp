@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <map>
 #include <numbers>
+#include <regex>
 #include <set>
 #include <utility>
 
 #include "refinement/cut_off.h"
 #include "tests/geometry/csg/csg_fixture.h"
 #include "tests/geometry/csg/random_parts.h"
+#include "tests/support/hard_shapes.h"
 #include "tests/support/mesh_validator.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/shapes.h"
@@ -397,6 +399,30 @@ TEST_F(CsgPipeline, ASurfaceFromAFileMustNotPassThroughItself) {
       EXPECT_NEAR(Volume(CurrentMesh()), 2, 1e-9);
     }
   }
+}
+
+// The faces that the volume step makes come and go with its attempts, and those after the last
+// make many; the error counts those of the surface as it was given. Elements smaller than the faces
+// of a tube of turned layers leave a cavity that the attempts only widen.
+TEST_F(CsgPipeline, ASurfaceThatStaysOpenIsNamedByItsOwnFaces) {
+  const ScratchDirectory directory;
+  meshingParameters.tetattempts = 1;
+  meshingParameters.meshsize = 0.15;
+  auto tube = std::make_shared<Mesh>(TwistedTubeSurface(6, 3, 35, 0.3));
+  const int faces = tube->surfaceElements.Size();
+  tube->SetGlobalH(meshingParameters.meshsize);
+  slot.Replace(tube);
+
+  const CapturedOutput messages;
+  ASSERT_EQ(Generate(5, 5), MeshingOutcome::Failed);
+  std::smatch match;
+  const std::string text = messages.Text();
+  ASSERT_TRUE(std::regex_search(
+      text, match,
+      std::regex("Volume meshing failed: ([0-9]+) faces of subdomain 1 stay open, one at \\[")))
+      << text;
+  EXPECT_GE(std::stoi(match[1]), 1);
+  EXPECT_LE(std::stoi(match[1]), faces);
 }
 
 TEST_F(CsgPipeline, AStopIsNoFailure) {

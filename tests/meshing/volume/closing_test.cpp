@@ -103,19 +103,24 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
     // Turned the other way with the same folds inwards: no inner point sees the base face and
     // enough faces round it, so a point goes in close behind the base face.
     bool mirrored = false;
+    // A hole whose wall is close to the outer one: a tetrahedron from a face of one wall must not
+    // reach through the other, which belongs to another part of the front.
+    double holeRadius = 0;
   };
-  for (const auto [sides, layers, turnDegrees, layerHeight, mirrored] :
+  for (const auto [sides, layers, turnDegrees, layerHeight, mirrored, holeRadius] :
        {Tube{3, 1, 35, 1}, Tube{3, 2, 35, 1}, Tube{3, 3, 35, 1}, Tube{3, 2, 45, 1},
         Tube{3, 3, 45, 0.5}, Tube{6, 8, 20, 0.5}, Tube{5, 5, 30, 0.5, true},
         // Slightly turned layers leave long, thin cavities; strongly turned ones, narrow wedges.
         Tube{3, 8, 10, 1}, Tube{3, 20, 10, 1}, Tube{3, 10, 10, 1, true}, Tube{4, 20, 10, 0.5},
-        Tube{5, 10, 30, 1}, Tube{5, 20, 45, 1}, Tube{4, 8, 20, 1, true},
-        Tube{5, 15, 35, 0.5, true}}) {
+        Tube{5, 10, 30, 1}, Tube{5, 20, 45, 1}, Tube{4, 8, 20, 1, true}, Tube{5, 15, 35, 0.5, true},
+        // Many sides and low layers: long, flat wedges between the folds.
+        Tube{12, 8, 30, 0.2}, Tube{6, 10, 35, 0.35}, Tube{8, 6, 44, 0.17, true, 0.8},
+        Tube{12, 10, 39, 0.12, true, 0.9}}) {
     for (const bool delaunay : {true, false}) {
-      SCOPED_TRACE(Join(sides, " sides, ", layers, " layers turned by ", turnDegrees,
-                        mirrored ? ", mirrored" : "", delaunay ? ", with" : ", without",
-                        " Delaunay"));
-      Mesh mesh = TwistedTubeSurface(sides, layers, turnDegrees, layerHeight);
+      SCOPED_TRACE(Join(sides, " sides, ", layers, " layers of ", layerHeight, " turned by ",
+                        turnDegrees, mirrored ? ", mirrored" : "", ", hole ", holeRadius,
+                        delaunay ? ", with" : ", without", " Delaunay"));
+      Mesh mesh = TwistedTubeSurface(sides, layers, turnDegrees, layerHeight, holeRadius);
       if (mirrored) {
         for (Point3d& p : mesh.points) p.y = -p.y;
         for (SurfaceElement& face : mesh.surfaceElements) face.Invert();
