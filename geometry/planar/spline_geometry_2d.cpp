@@ -123,7 +123,7 @@ std::map<std::pair<double, double>, CurveEnd> CurveEnds(
   for (const int i : curves.Indices()) {
     CurveEnd& start = at(partitions[i].front().position);
     CurveEnd& end = at(partitions[i].back().position);
-    for (const auto [domain, direction] :
+    for (const auto& [domain, direction] :
          {std::pair(curves[i]->leftDomain, 1), std::pair(curves[i]->rightDomain, -1)}) {
       if (domain == 0) continue;
       start.surplus[domain] += direction;
