@@ -8,6 +8,7 @@
 #include "stl/io/stl_reader.h"
 #include "stl/meshing/feature_lines.h"
 #include "stl/meshing/overlaps.h"
+#include "stl/meshing/size_bounds.h"
 #include "tests/stl/stl_test.h"
 #include "tests/support/mesh_validator.h"
 
@@ -151,7 +152,7 @@ TEST_F(STLPipeline, AStoppedStepIsNotDoneAndCanBeRunAgain) {
 TEST_F(STLPipeline, SplitSegmentsStayOnTheirLineAndKnowTheirTriangles) {
   Analyse(CylinderFacets(40, 1));
   Mesh& mesh = *slot.Get();
-  STLMeshFeatureLines(*geometry, mesh);
+  ASSERT_TRUE(STLMeshFeatureLines(*geometry, mesh));
   const Array<Segment> all = mesh.segments;
   SplitSegments(*geometry, mesh, all);
 
@@ -234,23 +235,103 @@ Facets StarPrismFannedAtItsEnds(int corners, double height, double twist) {
   return facets;
 }
 
-// Each repair refines the overlap of the fans, which no size resolves; at the finest settings the
-// mesh multiplies within one cycle. The run ends once it has grown fourfold, at the crossing.
-TEST_F(STLPipeline, AnOverlapThatNoSizeResolvesEndsTheRunAtTheCrossing) {
-  meshingParameters.meshsize = 1000;
-  meshingParameters.curvaturesafety = 5;
-  meshingParameters.segmentsperedge = 3;
-  meshingParameters.grading = 0.1;
-  stlOptions.resthsurfcurvfac = 3;
-  stlOptions.resthchartdistfac = 5;
-  stlOptions.resthlinelengthfac = 3;
-  stlOptions.resthcloseedgefac = 5;
-  stlOptions.resthedgeanglefac = 3;
-  stlOptions.resthsurfmeshcurvfac = 5;
-  Load(StarPrismFannedAtItsEnds(20, 20, 0.5));
+/// A torus whose tube, of radius `tube` round a circle of radius `centre`, is split into
+/// `around` × `along` quadrilaterals and each of those into two triangles. With a tube wider than
+/// the circle it passes through itself at two points of the axis.
+Facets TorusFacets(double centre, double tube, int around, int along) {
+  const auto at = [&](int i, int j) {
+    const double u = 2 * std::numbers::pi * i / around;
+    const double v = 2 * std::numbers::pi * j / along;
+    const double r = centre + tube * std::cos(v);
+    return Point3d(r * std::cos(u), r * std::sin(u), tube * std::sin(v));
+  };
+  Facets facets;
+  for (int i = 0; i < around; ++i) {
+    for (int j = 0; j < along; ++j) {
+      facets.Append(Facet(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+      facets.Append(Facet(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+    }
+  }
+  return facets;
+}
+
+struct CrossingSurface {
+  const char* name;
+  std::function<Facets()> facets;
+  double meshsize;
+};
+
+void PrintTo(const CrossingSurface& surface, std::ostream* out) { *out << surface.name; }
+
+const std::vector<CrossingSurface> crossingSurfaces{
+    {"BallsThatCutThroughEachOther",
+     [] {
+       return Joined(FacetsOf(BallSurface(4)), Moved(FacetsOf(BallSurface(4)), 1, {1, 0, 0}));
+     },
+     0.3},
+    // The fans reach outside the star and overlap each other; each repair would refine them.
+    {"StarPrismFannedAtItsEnds", [] { return StarPrismFannedAtItsEnds(20, 20, 0.5); }, 1e10},
+    // Its tube passes through the axis, where its triangles meet at two points.
+    {"SpindleTorus", [] { return TorusFacets(0.6, 1, 40, 20); }, 1e10},
+};
+
+class STLCrossings : public STLTest, public testing::WithParamInterface<CrossingSurface> {};
+
+// Each crossing spans more than the mesh size there, so elements of any size would cross too. The
+// run ends before the first face is meshed.
+TEST_P(STLCrossings, AreRefusedAtTheCrossingBeforeAFaceIsMeshed) {
+  meshingParameters.meshsize = GetParam().meshsize;
+  Load(GetParam().facets());
   EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
-  EXPECT_TRUE(Printed("elements without closing"));
-  EXPECT_TRUE(Printed("The surface intersects itself"));
+  EXPECT_TRUE(Printed("The surface intersects itself, as at triangle ")) << output.Text();
+  EXPECT_TRUE(slot.Get()->surfaceElements.Empty());
+  EXPECT_GT(geometry->doctor.markedtrigs.Position(1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, STLCrossings, testing::ValuesIn(crossingSurfaces),
+                         testing::PrintToStringParamName());
+
+struct HugeSurface {
+  const char* name;
+  std::function<Facets()> facets;
+};
+
+void PrintTo(const HugeSurface& surface, std::ostream* out) { *out << surface.name; }
+
+const std::vector<HugeSurface> hugeSurfaces{
+    {"Cube", [] { return Moved(FacetsOf(BoxSurface(1)), 1e12, {}); }},
+    {"Ball", [] { return Moved(FacetsOf(BallSurface(4)), 1e9, {}); }},
+    {"Cone", [] { return Moved(ConeFacets(32, 2), 1e12, {}); }},
+};
+
+class STLHugeSurfaces : public STLTest, public testing::WithParamInterface<HugeSurface> {};
+
+TEST_P(STLHugeSurfaces, AreRefusedBeforeTheyAreMeshed) {
+  meshingParameters.meshsize = 1000;
+  Load(GetParam().facets());
+  EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
+  EXPECT_TRUE(Printed("The surface would need about ")) << output.Text();
+  EXPECT_TRUE(Printed("that can be made; its triangle ")) << output.Text();
+  EXPECT_TRUE(slot.Get()->segments.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, STLHugeSurfaces, testing::ValuesIn(hugeSurfaces),
+                         testing::PrintToStringParamName());
+
+// A surface that fits may still have lines that are far finer, or enclose a volume that is not.
+TEST_F(STLPipeline, LinesAndVolumeAreMeasuredBeforeTheyAreMeshed) {
+  Analyse(Cube());
+  Mesh& mesh = *slot.Get();
+  mesh.SetGlobalH(1e-5);
+  EXPECT_TRUE(CheckLinesFit(*geometry, mesh));
+  EXPECT_TRUE(CheckVolumeFits(*geometry, 0.01));
+  EXPECT_FALSE(Printed("that can be made"));
+
+  mesh.SetGlobalH(1e-7);
+  EXPECT_FALSE(CheckLinesFit(*geometry, mesh));
+  EXPECT_TRUE(Printed("The lines would need 1.2e+08 segments")) << output.Text();
+  EXPECT_FALSE(CheckVolumeFits(*geometry, 0.001));
+  EXPECT_TRUE(Printed("The volume would need about ")) << output.Text();
 }
 
 TEST_F(STLPipeline, TheExampleMeshes) {
