@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <thread>
+#include <vector>
 
 #include "foundation/geometry/vec3d.h"
 #include "foundation/messages/fatal.h"
@@ -51,6 +52,19 @@ TEST(Status, NestsAndReportsAPopTooMany) {
 
 TEST(FatalExitDeathTest, EndsTheProcessFromTheWorker) {
   EXPECT_EXIT(std::thread(FatalExit).join(), testing::ExitedWithCode(1), "");
+}
+
+TEST(FatalExitDeathTest, EndsTheProcessWhenMemoryRunsOut) {
+  const auto exhaust = [] {
+    ExitWhenMemoryRunsOut();
+    std::thread([] {
+      // More than any machine has, so that the allocation fails without touching a page.
+      volatile std::size_t size = std::size_t{1} << 62;
+      std::vector<char> huge(size);
+      huge.front() = 1;
+    }).join();
+  };
+  EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "Out of memory");
 }
 
 TEST(JobPause, SeesTheWorkerOnlyAtSafePointsOutsideTheMeshLock) {
