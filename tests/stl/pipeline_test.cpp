@@ -235,26 +235,6 @@ Facets StarPrismFannedAtItsEnds(int corners, double height, double twist) {
   return facets;
 }
 
-/// A torus whose tube, of radius `tube` round a circle of radius `centre`, is split into
-/// `around` × `along` quadrilaterals and each of those into two triangles. With a tube wider than
-/// the circle it passes through itself at two points of the axis.
-Facets TorusFacets(double centre, double tube, int around, int along) {
-  const auto at = [&](int i, int j) {
-    const double u = 2 * std::numbers::pi * i / around;
-    const double v = 2 * std::numbers::pi * j / along;
-    const double r = centre + tube * std::cos(v);
-    return Point3d(r * std::cos(u), r * std::sin(u), tube * std::sin(v));
-  };
-  Facets facets;
-  for (int i = 0; i < around; ++i) {
-    for (int j = 0; j < along; ++j) {
-      facets.Append(Facet(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
-      facets.Append(Facet(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
-    }
-  }
-  return facets;
-}
-
 struct CrossingSurface {
   const char* name;
   std::function<Facets()> facets;
