@@ -271,6 +271,24 @@ TEST_P(STLCrossings, AreRefusedAtTheCrossingBeforeAFaceIsMeshed) {
 INSTANTIATE_TEST_SUITE_P(, STLCrossings, testing::ValuesIn(crossingSurfaces),
                          testing::PrintToStringParamName());
 
+// At the coarsest settings the elements are larger than the triangles that meet at the axis, but
+// they do not pass over them: the front stays open there.
+TEST_F(STLPipeline, AFrontStuckWhereTheSurfaceMeetsItselfEndsTheRunThere) {
+  meshingParameters.meshsize = 1000;
+  meshingParameters.curvaturesafety = 1;
+  meshingParameters.segmentsperedge = 0.3;
+  meshingParameters.grading = 0.7;
+  stlOptions.resthsurfcurvfac = 0.25;
+  stlOptions.resthchartdistfac = 0.8;
+  stlOptions.resthlinelengthfac = 0.2;
+  stlOptions.resthcloseedgefac = 0.5;
+  stlOptions.resthedgeanglefac = 0.25;
+  Load(TorusFacets(0.95, 1, 30, 15));
+  EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
+  EXPECT_TRUE(Printed("The surface intersects itself, as at triangle ")) << output.Text();
+  EXPECT_TRUE(Printed("and the mesh stays open there")) << output.Text();
+}
+
 struct HugeSurface {
   const char* name;
   std::function<Facets()> facets;
