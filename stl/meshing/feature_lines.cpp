@@ -79,7 +79,7 @@ bool STLMeshFeatureLines(STLGeometry& geometry, Mesh& mesh) {
   RestrictMeshSize(geometry, mesh, meshingParameters.meshsize);
   // A mesh with segments passes for one whose sizes are complete.
   if (StopRequested()) return true;
-  if (!CheckLinesFit(geometry, mesh)) return false;
+  if (!CheckLinesFit(geometry, mesh) || !CheckCrossings(geometry, mesh)) return false;
 
   const StatusScope status("Mesh Lines");
   STLMeshedPoints points;

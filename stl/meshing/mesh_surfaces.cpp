@@ -260,34 +260,13 @@ private:
   Point3d lastFault;
 };
 
-/// Where the surface crosses itself over more than the size of the elements, these must cross too,
-/// whatever their size: each repair would halve it and find the crossing again. A smaller crossing
-/// the elements may pass over.
-bool CheckCrossings(STLGeometry& geometry, const Mesh& mesh) {
-  for (const SurfaceCrossing& crossing : FindCrossings(geometry)) {
-    const Box3d& extent = crossing.extent;
-    const double size =
-        std::min({mesh.GetH(crossing.place), mesh.GetH(extent.PMin()), mesh.GetH(extent.PMax())});
-    if (extent.Diameter() <= size) continue;
-    geometry.CheckGeometryOverlapping();
-    PrintError("The surface intersects itself, as at triangle ", crossing.trig, " near ",
-               crossing.place, ", across ", extent.Diameter(), ", more than the mesh size ", size,
-               " there");
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh, TipHoles tipHoles) {
   PrintFunctionStart("Do Surface Meshing");
   geometry.activechart.ResetMeshingChart();
-  if (mesh.segments.Empty()) {
-    if (!STLMeshFeatureLines(geometry, mesh) ||
-        (!StopRequested() && !CheckCrossings(geometry, mesh))) {
-      return STLSurfaceResult::Refused;
-    }
+  if (mesh.segments.Empty() && !STLMeshFeatureLines(geometry, mesh)) {
+    return STLSurfaceResult::Refused;
   }
   return SurfaceCloser(geometry, mesh, tipHoles).Run();
 }

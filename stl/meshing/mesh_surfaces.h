@@ -23,8 +23,9 @@ enum class TipHoles {
 /// faces. Holes and faulty elements are cut out and meshed again, more finely if need be. The
 /// doctor's marks show where that last happened.
 ///
-/// Before the lines are meshed, a surface that would need more elements than can be made is
-/// refused; after, one that passes through itself along more than the mesh size there.
+/// Before the lines are meshed, a surface that would need more elements than can be made, or that
+/// crosses itself over more than the mesh size there, is refused; and when a hole stays open at a
+/// smaller crossing, the meshing ends there.
 [[nodiscard]] STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh,
                                                TipHoles tipHoles = TipHoles::Fan);
 

@@ -1,8 +1,10 @@
 #include "stl/meshing/size_bounds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/messages/messages.h"
+#include "stl/topology/intersecting_triangles.h"
 
 namespace kelmor {
 namespace {
@@ -70,6 +72,24 @@ bool CheckVolumeFits(const STLTopology& surface, double h) {
   PrintError("The volume would need about ", total, " tetrahedra at the mesh size ", h,
              ", more than the ", mostVolumeElements, " that can be made");
   return false;
+}
+
+// Where the surface crosses itself over more than the size of the elements, these must cross too,
+// whatever their size: each repair would halve it and find the crossing again. A smaller crossing
+// the elements may pass over.
+bool CheckCrossings(STLGeometry& geometry, const Mesh& mesh) {
+  for (const SurfaceCrossing& crossing : FindCrossings(geometry)) {
+    const Box3d& extent = crossing.extent;
+    const double size =
+        std::min({mesh.GetH(crossing.place), mesh.GetH(extent.PMin()), mesh.GetH(extent.PMax())});
+    if (extent.Diameter() <= size) continue;
+    geometry.CheckGeometryOverlapping();
+    PrintError("The surface intersects itself, as at triangle ", crossing.trig, " near ",
+               crossing.place, ", across ", extent.Diameter(), ", more than the mesh size ", size,
+               " there");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kelmor

@@ -258,13 +258,13 @@ const std::vector<CrossingSurface> crossingSurfaces{
 class STLCrossings : public STLTest, public testing::WithParamInterface<CrossingSurface> {};
 
 // Each crossing spans more than the mesh size there, so elements of any size would cross too. The
-// run ends before the first face is meshed.
-TEST_P(STLCrossings, AreRefusedAtTheCrossingBeforeAFaceIsMeshed) {
+// run ends before the lines are meshed, and so before the first face.
+TEST_P(STLCrossings, AreRefusedAtTheCrossingBeforeTheyAreMeshed) {
   meshingParameters.meshsize = GetParam().meshsize;
   Load(GetParam().facets());
   EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
   EXPECT_TRUE(Printed("The surface intersects itself, as at triangle ")) << output.Text();
-  EXPECT_TRUE(slot.Get()->surfaceElements.Empty());
+  EXPECT_TRUE(slot.Get()->segments.Empty());
   EXPECT_GT(geometry->doctor.markedtrigs.Position(1), 0);
 }
 
