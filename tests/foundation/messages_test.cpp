@@ -55,6 +55,9 @@ TEST(FatalExitDeathTest, EndsTheProcessFromTheWorker) {
 }
 
 TEST(FatalExitDeathTest, EndsTheProcessWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends the process itself when an allocation fails";
+#endif
   const auto exhaust = [] {
     ExitWhenMemoryRunsOut();
     std::thread([] {
