@@ -9,12 +9,17 @@
 namespace kelmor {
 namespace {
 
-/// Loads the facets and runs the pipeline up to a step.
-void LoadAndRun(benchmark::State& state, const Facets& facets, MeshingStep last, double meshsize) {
+/// Quiet, with the default options but the mesh size.
+void Prepare(double meshsize) {
   messageLevel = 0;
   showDots = false;
   meshingParameters = {};
   meshingParameters.meshsize = meshsize;
+}
+
+/// Loads the facets and runs the pipeline up to a step.
+void LoadAndRun(benchmark::State& state, const Facets& facets, MeshingStep last, double meshsize) {
+  Prepare(meshsize);
   for ([[maybe_unused]] const auto iteration : state) {
     MeshSlot slot;
     const auto outcome =
@@ -83,6 +88,31 @@ void STLMeshTorusSurface(benchmark::State& state) {
   LoadAndRun(state, FacetsOf(TorusSurface(60)), MeshingStep::OptimizeSurface, 0.04);
 }
 BENCHMARK(STLMeshTorusSurface)->Unit(benchmark::kMillisecond);
+
+/// Runs the pipeline up to the surface on a surface that it must refuse.
+void LoadAndRefuse(benchmark::State& state, const Facets& facets, double meshsize) {
+  Prepare(meshsize);
+  for ([[maybe_unused]] const auto iteration : state) {
+    MeshSlot slot;
+    const auto outcome = GenerateMeshSTL(*GeometryOf(facets), slot, MeshingStep::AnalyseGeometry,
+                                         MeshingStep::MeshSurface);
+    if (outcome != MeshingOutcome::Failed) state.SkipWithError("the surface was not refused");
+  }
+  state.counters["triangles"] = facets.Size();
+}
+
+// A spindle torus: its tube passes through the axis, where 160 triangles meet at two points. Its
+// fronts used to circle them for minutes.
+void STLRefuseSpindleTorus(benchmark::State& state) {
+  LoadAndRefuse(state, TorusFacets(0.6, 1, 80, 40), 1e10);
+}
+BENCHMARK(STLRefuseSpindleTorus)->Unit(benchmark::kMillisecond);
+
+// A ball 1e9 across at the program's default size, which ended in std::bad_alloc.
+void STLRefuseHugeBall(benchmark::State& state) {
+  LoadAndRefuse(state, Moved(FacetsOf(BallSurface(20)), 1e9, {}), 1000);
+}
+BENCHMARK(STLRefuseHugeBall)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelmor

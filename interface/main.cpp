@@ -11,6 +11,7 @@
 #endif
 
 #include "foundation/flags/flags.h"
+#include "foundation/messages/fatal.h"
 #include "interface/commands/command_package.h"
 
 extern "C" int Tix_Init(Tcl_Interp* interp);
@@ -89,6 +90,7 @@ int Run(Tcl_Interp* interp) {
 
 int main(int count, char** arguments) {
   kelmor::KeepFreedMemory();
+  kelmor::ExitWhenMemoryRunsOut();
   std::cout << "KELMOR V4.1" << std::endl;
   kelmor::ReadCommandLine(count, arguments);
   std::cout << "using internal Tcl-script" << std::endl;

@@ -14,6 +14,7 @@
 #include "stl/charts/mesh_size.h"
 #include "stl/meshing/mesh_surfaces.h"
 #include "stl/meshing/overlaps.h"
+#include "stl/meshing/size_bounds.h"
 #include "stl/stl_parameters.h"
 #include "stl/topology/surface_checks.h"
 
@@ -105,6 +106,7 @@ public:
       PrintError("The surface mesh intersects itself. Meshing aborted!");
       return false;
     }
+    if (!CheckVolumeFits(geometry, meshingParameters.meshsize)) return false;
     if (stlOptions.recalchopt) {
       ResetMeshSizeTree(geometry, *mesh);
       mesh->CalcLocalH();
@@ -146,7 +148,7 @@ private:
     progress.surfacemeshdone = result == STLSurfaceResult::Closed;
     if (result == STLSurfaceResult::Stopped) PrintWarning("Meshing Stopped by user!");
     if (result == STLSurfaceResult::TooManyTrials) PrintError(tooManyTrials);
-    return result != STLSurfaceResult::TooManyTrials;
+    return result != STLSurfaceResult::TooManyTrials && result != STLSurfaceResult::Refused;
   }
 
   bool RequireSurfaceMesh() const {

@@ -260,7 +260,8 @@ bool IntersectTriangleTriangle(const TriangleCorners& a, const TriangleCorners& 
   return TraceCrossingEdge("int1", b, a) || TraceCrossingEdge("int2", a, b);
 }
 
-std::optional<Point3d> CrossingPoint(const TriangleCorners& a, const TriangleCorners& b) {
+std::optional<std::array<Point3d, 2>> CrossingSegment(const TriangleCorners& a,
+                                                      const TriangleCorners& b) {
   const double tolerance = inPlaneDistance * LongestEdge(a, b);
   const auto chordA = Chord(a, b, tolerance);
   const auto chordB = chordA ? Chord(b, a, tolerance) : std::nullopt;
@@ -279,7 +280,13 @@ std::optional<Point3d> CrossingPoint(const TriangleCorners& a, const TriangleCor
   const Point3d& low = at(ca[0]) > at(cb[0]) ? ca[0] : cb[0];
   const Point3d& high = at(ca[1]) < at(cb[1]) ? ca[1] : cb[1];
   if (at(high) - at(low) <= tolerance) return std::nullopt;
-  return Center(low, high);
+  return std::array{low, high};
+}
+
+std::optional<Point3d> CrossingPoint(const TriangleCorners& a, const TriangleCorners& b) {
+  const auto segment = CrossingSegment(a, b);
+  if (!segment) return std::nullopt;
+  return Center((*segment)[0], (*segment)[1]);
 }
 
 std::optional<Point3d> OverlapInPlane(const TriangleCorners& a, const TriangleCorners& b) {

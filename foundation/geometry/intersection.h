@@ -31,9 +31,13 @@ bool IntersectTetTriangle(const TetCorners& tet, const TriangleCorners& triangle
 /// Triangles with a common vertex are neighbours and never intersect.
 bool IntersectTriangleTriangle(const TriangleCorners& a, const TriangleCorners& b);
 
-/// A point where the triangles pass through each other: on a segment that is inside both. Triangles
-/// that only touch, in a corner, along an edge or an edge's end, or lie in one plane, never cross.
-/// Corners count as in a plane when they are closer to it than 1e-10 of the longest edge.
+/// The segment along which the triangles pass through each other, inside both. Triangles that only
+/// touch, in a corner, along an edge or an edge's end, or lie in one plane, never cross. Corners
+/// count as in a plane when they are closer to it than 1e-10 of the longest edge.
+std::optional<std::array<Point3d, 2>> CrossingSegment(const TriangleCorners& a,
+                                                      const TriangleCorners& b);
+
+/// The middle of `CrossingSegment`.
 std::optional<Point3d> CrossingPoint(const TriangleCorners& a, const TriangleCorners& b);
 
 /// A point inside both triangles when they lie in one plane and their insides overlap by more than

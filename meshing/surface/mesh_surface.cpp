@@ -29,6 +29,11 @@ constexpr double overlapHeight = 0.1;
 constexpr double shortestChartCrossing = 1e-6;
 constexpr Point2d offChart(1e4, 1e4);
 
+// Each failure raises the class of its base line, and a class above `lastClass` ends the face, so
+// a line fails about that often at most; a face whose front grows as fast as it fails would still
+// go on. Its passes are therefore bounded by the lines that have been on its front.
+constexpr long mostPassesPerLine = 2 * lastClass;
+
 // More elements than this around one point mean that the front is circling it.
 constexpr int maxElementsAtPoint = 20;
 
@@ -80,6 +85,7 @@ private:
   FaceCover cover;
   Array<int> elementsAtPoint;  ///< Per front point: how many this run has built there.
   int trials = 0;
+  long linesOnFront = 0;  ///< Every line that has been on the front, the boundary's included.
   int nextMessage = 0;
   int previousLineCount = 0;
 
@@ -117,12 +123,20 @@ Meshing2::Run::Run(Meshing2& owner, Mesh& targetMesh, double h, int facenr,
 
 void Meshing2::Run::AdvanceUntilClosed() {
   front.ResetFrontNumbers();
+  linesOnFront = front.LineCount();
   while (front.LineCount() > 0 && !StopRequested()) {
     ReportProgress();
     TakeBaseLine();
     if (qualityClass > lastClass) {
       PrintMessage(3, "give up with qualclass ", qualityClass);
       PrintMessage(3, "number of frontlines = ", front.LineCount());
+      return;
+    }
+    if (trials > mostPassesPerLine * linesOnFront) {
+      const Front2dLine& line = front.Line(base);
+      PrintMessage(3, "give up after ", trials, " trials: the front of face ", face,
+                   " does not close near ",
+                   Center(front.Point(line.ends.i1).p, front.Point(line.ends.i2).p));
       return;
     }
 
@@ -368,6 +382,7 @@ void Meshing2::Run::ApplyStep() {
     if (elementsAtPoint.InRange(frontPoint)) elementsAtPoint[frontPoint] = 0;
   }
   // The new lines come before the old ones go, or the points between them would leave the front.
+  linesOnFront += step->newLines.Size();
   for (const IndexPair& line : step->newLines) {
     const IndexPair ends(local.frontPoints[line.i1], local.frontPoints[line.i2]);
     const IndexPair infos(geomInfos[line.i1], geomInfos[line.i2]);

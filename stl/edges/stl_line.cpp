@@ -18,19 +18,31 @@ struct Sample {
   double elements;  ///< The length in units of that size.
 };
 
-std::vector<Sample> SampleMeshSize(const STLLine& line, const Array<Point3d>& points,
-                                   const Mesh& mesh) {
-  std::vector<Sample> samples;
-  samples.reserve(static_cast<std::size_t>(samplesPerSegment) * line.SegmentCount());
+/// Calls `visit(sample)` for the samples along the line, in order.
+template <typename Visit>
+void ForEachSample(const STLLine& line, const Array<Point3d>& points, const Mesh& mesh,
+                   const Visit& visit) {
   double distance = 0;
   for (int segment = 1; segment <= line.SegmentCount(); ++segment) {
     const double step = line.SegmentLength(points, segment) / samplesPerSegment;
     for (int i = 0; i < samplesPerSegment && step > 0; ++i) {
-      samples.push_back({step, step / mesh.GetH(line.PointAtDistance(points, distance).point)});
+      visit(Sample{step, step / mesh.GetH(line.PointAtDistance(points, distance).point)});
       distance += step;
     }
   }
+}
+
+std::vector<Sample> SampleMeshSize(const STLLine& line, const Array<Point3d>& points,
+                                   const Mesh& mesh) {
+  std::vector<Sample> samples;
+  samples.reserve(static_cast<std::size_t>(samplesPerSegment) * line.SegmentCount());
+  ForEachSample(line, points, mesh, [&](const Sample& sample) { samples.push_back(sample); });
   return samples;
+}
+
+/// How many segments share the elements along a line, `total` of them.
+double DivisionCount(double total, int leastCount) {
+  return std::max<double>(leastCount, std::floor(total) + 1);
 }
 
 /// Where the new segments end, the last one included: at about equal shares of the integral of 1/h.
@@ -42,7 +54,7 @@ std::vector<double> DivisionDistances(const std::vector<Sample>& samples, int le
 
   double total = 0;
   for (const Sample& sample : samples) total += sample.elements;
-  const int count = std::max(leastCount, static_cast<int>(std::min(total, mostSegments)) + 1);
+  const int count = static_cast<int>(DivisionCount(std::min(total, mostSegments), leastCount));
   const double share = total / count;
 
   std::vector<double> ends;
@@ -120,10 +132,18 @@ STLLine::Place STLLine::PointAtDistance(const Array<Point3d>& points, double dis
   return {from + share * (to - from), segment};
 }
 
+int STLLine::LeastSegmentCount() const { return IsClosed() ? 3 : needssplit ? 2 : 1; }
+
+double STLLine::SegmentsNeeded(const Array<Point3d>& points, const Mesh& mesh) const {
+  double total = 0;
+  ForEachSample(*this, points, mesh, [&](const Sample& sample) { total += sample.elements; });
+  return DivisionCount(total, LeastSegmentCount());
+}
+
 STLLine STLLine::Subdivide(const Array<Point3d>& points, STLMeshedPoints& meshedPoints,
                            const Mesh& mesh) const {
-  const int leastCount = IsClosed() ? 3 : needssplit ? 2 : 1;
-  std::vector<double> ends = DivisionDistances(SampleMeshSize(*this, points, mesh), leastCount);
+  std::vector<double> ends =
+      DivisionDistances(SampleMeshSize(*this, points, mesh), LeastSegmentCount());
   const double length = distances.Last();
   if (std::abs(ends.back() - length) >= 1e-8 * std::max(1.0, length)) {
     PrintWarning("meshline failed!!!");

@@ -67,11 +67,15 @@ public:
   /// for a closed line and two for one that needs a split. The new points go into `meshedPoints`.
   STLLine Subdivide(const Array<Point3d>& points, STLMeshedPoints& meshedPoints,
                     const Mesh& mesh) const;
+  /// How many segments `Subdivide` would make, found without making them.
+  double SegmentsNeeded(const Array<Point3d>& points, const Mesh& mesh) const;
 
   /// Set where a single segment would collapse or coincide with that of another line.
   bool needssplit = false;
 
 private:
+  int LeastSegmentCount() const;
+
   Array<int> pointnumbers;
   Array<int> lefttrigs;
   Array<int> righttrigs;

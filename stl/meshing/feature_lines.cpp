@@ -5,6 +5,7 @@
 #include "foundation/messages/status.h"
 #include "mesh/meshing_parameters.h"
 #include "stl/charts/mesh_size.h"
+#include "stl/meshing/size_bounds.h"
 
 namespace kelmor {
 namespace {
@@ -73,10 +74,12 @@ void SplitSegment(const STLGeometry& geometry, Mesh& mesh, int number, int& midd
 
 }  // namespace
 
-void STLMeshFeatureLines(STLGeometry& geometry, Mesh& mesh) {
+bool STLMeshFeatureLines(STLGeometry& geometry, Mesh& mesh) {
+  if (!CheckSurfaceFits(geometry, meshingParameters.meshsize)) return false;
   RestrictMeshSize(geometry, mesh, meshingParameters.meshsize);
   // A mesh with segments passes for one whose sizes are complete.
-  if (StopRequested()) return;
+  if (StopRequested()) return true;
+  if (!CheckLinesFit(geometry, mesh) || !CheckCrossings(geometry, mesh)) return false;
 
   const StatusScope status("Mesh Lines");
   STLMeshedPoints points;
@@ -93,6 +96,7 @@ void STLMeshFeatureLines(STLGeometry& geometry, Mesh& mesh) {
   for (const int line : geometry.linemeshes.Indices()) {
     AddSegmentsOfLine(geometry, line, pointOffset, mesh);
   }
+  return true;
 }
 
 void SplitSegments(const STLGeometry& geometry, Mesh& mesh, const Array<Segment>& edges) {

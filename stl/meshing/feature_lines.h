@@ -8,8 +8,10 @@
 namespace kelmor {
 
 /// Restricts the local size from an analysed geometry and divides its lines by that size. Each
-/// piece becomes two opposite segments of the mesh, one for the face on either side.
-void STLMeshFeatureLines(STLGeometry& geometry, Mesh& mesh);
+/// piece becomes two opposite segments of the mesh, one for the face on either side. False, after
+/// an error, for a surface or lines that would need more elements than can be made, and for a
+/// surface that crosses itself over more than the mesh size (see size_bounds.h).
+[[nodiscard]] bool STLMeshFeatureLines(STLGeometry& geometry, Mesh& mesh);
 
 /// Halves, along their lines, the segments that lie on one of the `edges`, and restricts the local
 /// size to the halves. No surface element may touch them.

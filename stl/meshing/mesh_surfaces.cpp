@@ -1,6 +1,7 @@
 #include "stl/meshing/mesh_surfaces.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -69,6 +70,7 @@ public:
       if (HasHoles()) MeshHoles();
       if (StopRequested()) return STLSurfaceResult::Stopped;
       if (cycle == 1) firstElements = mesh.surfaceElements.Size();
+      if (openAtCrossing) return STLSurfaceResult::Refused;
       if (hopeless || HasGrownHopelessly()) return STLSurfaceResult::TooManyTrials;
       // Smaller elements only shrink a hole around a tip; the fan closes it at once.
       if (fansAtTips && HasHoles()) tipFans.CloseHoles(mesh);
@@ -139,6 +141,11 @@ private:
       OpenCollapsedCorners(geometry, mesh);
       if (!HasHoles() || StopRequested()) return;
       MarkHoles();
+      // Once cut back, a hole that a front merely missed closes at the second trial.
+      if (trial > 1 && IsOpenAtCrossing()) {
+        openAtCrossing = true;
+        return;
+      }
       MeshOptimizeSTLSurface optimizer(geometry);
       RunPasses(optimizer, mesh, "sm");
       OpenCollapsedCorners(geometry, mesh);
@@ -147,6 +154,25 @@ private:
       mesh.RemoveElementsAtOpenSegments();
       if (trial >= firstTrialWithWideCut) mesh.RemoveElementsAtOpenSegments();
     }
+  }
+
+  /// Whether a hole lies where the surface meets itself, within the mesh size of a crossing. A
+  /// front stuck there only circles it, and smaller elements meet the crossing again.
+  bool IsOpenAtCrossing() {
+    if (!crossings) crossings = FindCrossings(geometry);
+    for (const SurfaceCrossing& crossing : *crossings) {
+      for (const Segment& segment : mesh.openSegments) {
+        const Point3d middle = Center(mesh.points[segment.p1], mesh.points[segment.p2]);
+        Box3d reach = crossing.extent;
+        reach.Increase(mesh.GetH(middle));
+        if (!reach.Contains(middle)) continue;
+        geometry.CheckGeometryOverlapping();
+        PrintError("The surface intersects itself, as at triangle ", crossing.trig, " near ",
+                   crossing.place, ", and the mesh stays open there, near ", middle);
+        return true;
+      }
+    }
+    return false;
   }
 
   void MarkHoles() {
@@ -229,6 +255,8 @@ private:
   int faultyRounds = 0;
   int firstElements = 0;
   bool hopeless = false;
+  bool openAtCrossing = false;
+  std::optional<Array<SurfaceCrossing>> crossings;  ///< Found when first asked.
   Point3d lastFault;
 };
 
@@ -237,7 +265,9 @@ private:
 STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh, TipHoles tipHoles) {
   PrintFunctionStart("Do Surface Meshing");
   geometry.activechart.ResetMeshingChart();
-  if (mesh.segments.Empty()) STLMeshFeatureLines(geometry, mesh);
+  if (mesh.segments.Empty() && !STLMeshFeatureLines(geometry, mesh)) {
+    return STLSurfaceResult::Refused;
+  }
   return SurfaceCloser(geometry, mesh, tipHoles).Run();
 }
 

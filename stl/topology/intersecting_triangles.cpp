@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "foundation/geometry/intersection.h"
@@ -152,6 +153,59 @@ Array<IndexPair> FindIntersectingTriangles(const STLTopology& surface) {
     });
   }
   return pairs;
+}
+
+namespace {
+
+/// The representative of a triangle's crossing, with paths halved on the way.
+int Root(Array<int>& parent, int trig) {
+  while (parent[trig] != trig) trig = parent[trig] = parent[parent[trig]];
+  return trig;
+}
+
+/// A point where the triangles pass through each other or overlap in a plane; else, where they
+/// only touch, the centroid of the smaller.
+Point3d MeetingPoint(const STLTopology& surface, int trig, int other) {
+  const STLTriangle& first = surface.triangles[trig];
+  const STLTriangle& second = surface.triangles[other];
+  const TriangleCorners a = first.CornerPoints(surface.points);
+  const TriangleCorners b = second.CornerPoints(surface.points);
+  if (const auto p = CrossingPoint(a, b)) return *p;
+  if (const auto p = OverlapInPlane(a, b)) return *p;
+  return first.radius <= second.radius ? first.centroid : second.centroid;
+}
+
+}  // namespace
+
+Array<SurfaceCrossing> FindCrossings(const STLTopology& surface) {
+  Array<std::pair<IndexPair, Point3d>> meetings;
+  for (const auto [trig, other] : FindIntersectingTriangles(surface)) {
+    if (trig < other) meetings.Append({{trig, other}, MeetingPoint(surface, trig, other)});
+  }
+
+  Array<int> parent(surface.triangles.Size());
+  for (const int trig : parent.Indices()) parent[trig] = trig;
+  for (const auto& [pair, p] : meetings) {
+    const int a = Root(parent, pair.i1);
+    const int b = Root(parent, pair.i2);
+    parent[std::max(a, b)] = std::min(a, b);
+  }
+
+  Array<SurfaceCrossing> crossings;
+  Array<int> crossingOfRoot(surface.triangles.Size());
+  for (const auto& [pair, p] : meetings) {
+    const int root = Root(parent, pair.i1);
+    if (crossingOfRoot[root] == 0) crossingOfRoot[root] = crossings.Append({root, p});
+    SurfaceCrossing& crossing = crossings[crossingOfRoot[root]];
+    const STLTriangle& first = surface.triangles[pair.i1];
+    const STLTriangle& second = surface.triangles[pair.i2];
+    const STLTriangle& smaller = first.radius <= second.radius ? first : second;
+    for (const Point3d& corner : smaller.CornerPoints(surface.points)) {
+      crossing.extent.AddPoint(corner);
+    }
+  }
+  std::ranges::sort(crossings, {}, &SurfaceCrossing::trig);
+  return crossings;
 }
 
 }  // namespace kelmor

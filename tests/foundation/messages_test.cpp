@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "foundation/geometry/vec3d.h"
 #include "foundation/messages/fatal.h"
@@ -92,6 +93,22 @@ TEST(TraceFile, EndsWithWholeLinesAndANoticeAtItsBoundUntilTheBoundIsLifted) {
 
 TEST(FatalExitDeathTest, EndsTheProcessFromTheWorker) {
   EXPECT_EXIT(std::thread(FatalExit).join(), testing::ExitedWithCode(1), "");
+}
+
+TEST(FatalExitDeathTest, EndsTheProcessWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends the process itself when an allocation fails";
+#endif
+  const auto exhaust = [] {
+    ExitWhenMemoryRunsOut();
+    std::thread([] {
+      // More than any machine has, so that the allocation fails without touching a page.
+      volatile std::size_t size = std::size_t{1} << 62;
+      std::vector<char> huge(size);
+      huge.front() = 1;
+    }).join();
+  };
+  EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "Out of memory");
 }
 
 TEST(JobPause, SeesTheWorkerOnlyAtSafePointsOutsideTheMeshLock) {

@@ -9,6 +9,7 @@
 #include "stl/io/stl_reader.h"
 #include "stl/meshing/feature_lines.h"
 #include "stl/meshing/overlaps.h"
+#include "stl/meshing/size_bounds.h"
 #include "tests/stl/stl_test.h"
 #include "tests/support/mesh_validator.h"
 
@@ -212,7 +213,7 @@ TEST_F(STLPipeline, AStoppedStepIsNotDoneAndCanBeRunAgain) {
 TEST_F(STLPipeline, SplitSegmentsStayOnTheirLineAndKnowTheirTriangles) {
   Analyse(CylinderFacets(40, 1));
   Mesh& mesh = *slot.Get();
-  STLMeshFeatureLines(*geometry, mesh);
+  ASSERT_TRUE(STLMeshFeatureLines(*geometry, mesh));
   const Array<Segment> all = mesh.segments;
   SplitSegments(*geometry, mesh, all);
 
@@ -295,23 +296,101 @@ Facets StarPrismFannedAtItsEnds(int corners, double height, double twist) {
   return facets;
 }
 
-// Each repair refines the overlap of the fans, which no size resolves; at the finest settings the
-// mesh multiplies within one cycle. The run ends once it has grown fourfold, at the crossing.
-TEST_F(STLPipeline, AnOverlapThatNoSizeResolvesEndsTheRunAtTheCrossing) {
-  meshingParameters.meshsize = 1000;
-  meshingParameters.curvaturesafety = 5;
-  meshingParameters.segmentsperedge = 3;
-  meshingParameters.grading = 0.1;
-  stlOptions.resthsurfcurvfac = 3;
-  stlOptions.resthchartdistfac = 5;
-  stlOptions.resthlinelengthfac = 3;
-  stlOptions.resthcloseedgefac = 5;
-  stlOptions.resthedgeanglefac = 3;
-  stlOptions.resthsurfmeshcurvfac = 5;
-  Load(StarPrismFannedAtItsEnds(20, 20, 0.5));
+struct CrossingSurface {
+  const char* name;
+  std::function<Facets()> facets;
+  double meshsize;
+};
+
+void PrintTo(const CrossingSurface& surface, std::ostream* out) { *out << surface.name; }
+
+const std::vector<CrossingSurface> crossingSurfaces{
+    {"BallsThatCutThroughEachOther",
+     [] {
+       return Joined(FacetsOf(BallSurface(4)), Moved(FacetsOf(BallSurface(4)), 1, {1, 0, 0}));
+     },
+     0.3},
+    // The fans reach outside the star and overlap each other; each repair would refine them.
+    {"StarPrismFannedAtItsEnds", [] { return StarPrismFannedAtItsEnds(20, 20, 0.5); }, 1e10},
+    // Its tube passes through the axis, where its triangles meet at two points.
+    {"SpindleTorus", [] { return TorusFacets(0.6, 1, 40, 20); }, 1e10},
+};
+
+class STLCrossings : public STLTest, public testing::WithParamInterface<CrossingSurface> {};
+
+// Each crossing spans more than the mesh size there, so elements of any size would cross too. The
+// run ends before the lines are meshed, and so before the first face.
+TEST_P(STLCrossings, AreRefusedAtTheCrossingBeforeTheyAreMeshed) {
+  meshingParameters.meshsize = GetParam().meshsize;
+  Load(GetParam().facets());
   EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
-  EXPECT_TRUE(Printed("elements without closing"));
-  EXPECT_TRUE(Printed("The surface intersects itself"));
+  EXPECT_TRUE(Printed("The surface intersects itself, as at triangle ")) << output.Text();
+  EXPECT_TRUE(slot.Get()->segments.Empty());
+  EXPECT_GT(geometry->doctor.markedtrigs.Position(1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, STLCrossings, testing::ValuesIn(crossingSurfaces),
+                         testing::PrintToStringParamName());
+
+// At the coarsest settings the elements are larger than the triangles that meet at the axis, but
+// they do not pass over them: the front stays open there.
+TEST_F(STLPipeline, AFrontStuckWhereTheSurfaceMeetsItselfEndsTheRunThere) {
+  meshingParameters.meshsize = 1000;
+  meshingParameters.curvaturesafety = 1;
+  meshingParameters.segmentsperedge = 0.3;
+  meshingParameters.grading = 0.7;
+  stlOptions.resthsurfcurvfac = 0.25;
+  stlOptions.resthchartdistfac = 0.8;
+  stlOptions.resthlinelengthfac = 0.2;
+  stlOptions.resthcloseedgefac = 0.5;
+  stlOptions.resthedgeanglefac = 0.25;
+  Load(TorusFacets(0.95, 1, 30, 15));
+  EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
+  EXPECT_TRUE(Printed("The surface intersects itself, as at triangle ")) << output.Text();
+  EXPECT_TRUE(Printed("and the mesh stays open there")) << output.Text();
+}
+
+struct HugeSurface {
+  const char* name;
+  std::function<Facets()> facets;
+};
+
+void PrintTo(const HugeSurface& surface, std::ostream* out) { *out << surface.name; }
+
+const std::vector<HugeSurface> hugeSurfaces{
+    {"Cube", [] { return Moved(FacetsOf(BoxSurface(1)), 1e12, {}); }},
+    {"Ball", [] { return Moved(FacetsOf(BallSurface(4)), 1e9, {}); }},
+    {"Cone", [] { return Moved(ConeFacets(32, 2), 1e12, {}); }},
+};
+
+class STLHugeSurfaces : public STLTest, public testing::WithParamInterface<HugeSurface> {};
+
+TEST_P(STLHugeSurfaces, AreRefusedBeforeTheyAreMeshed) {
+  meshingParameters.meshsize = 1000;
+  Load(GetParam().facets());
+  EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
+  EXPECT_TRUE(Printed("The surface would need about ")) << output.Text();
+  EXPECT_TRUE(Printed("that can be made; its triangle ")) << output.Text();
+  EXPECT_TRUE(slot.Get()->segments.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, STLHugeSurfaces, testing::ValuesIn(hugeSurfaces),
+                         testing::PrintToStringParamName());
+
+// A surface that fits may still have lines that are far finer, or enclose a volume that is not.
+TEST_F(STLPipeline, LinesAndVolumeAreMeasuredBeforeTheyAreMeshed) {
+  Analyse(Cube());
+  Mesh& mesh = *slot.Get();
+  mesh.SetGlobalH(1e-5);
+  EXPECT_TRUE(CheckLinesFit(*geometry, mesh));
+  EXPECT_TRUE(CheckVolumeFits(*geometry, 0.01));
+  EXPECT_FALSE(Printed("that can be made"));
+
+  mesh.SetGlobalH(1e-7);
+  EXPECT_FALSE(CheckLinesFit(*geometry, mesh));
+  EXPECT_TRUE(Printed("The lines would need 1.2e+08 segments")) << output.Text();
+  EXPECT_FALSE(CheckVolumeFits(*geometry, 0.001));
+  EXPECT_TRUE(Printed("The volume would need about ")) << output.Text();
 }
 
 TEST_F(STLPipeline, AStepNarrowerThanAnyElementIsLeftOut) {

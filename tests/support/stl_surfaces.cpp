@@ -59,6 +59,23 @@ Facets ObliqueConeFacets(int sectors, const Point3d& tip) {
   return facets;
 }
 
+Facets TorusFacets(double centre, double tube, int around, int along) {
+  const auto at = [&](int i, int j) {
+    const double u = 2 * std::numbers::pi * i / around;
+    const double v = 2 * std::numbers::pi * j / along;
+    const double r = centre + tube * std::cos(v);
+    return Point3d(r * std::cos(u), r * std::sin(u), tube * std::sin(v));
+  };
+  Facets facets;
+  for (int i = 0; i < around; ++i) {
+    for (int j = 0; j < along; ++j) {
+      facets.Append(Facet(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+      facets.Append(Facet(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+    }
+  }
+  return facets;
+}
+
 Facets Moved(Facets facets, double scale, const Vec3d& shift) {
   for (STLFacet& facet : facets) {
     for (Point3d& corner : facet.corners) corner = Point3d(scale * Vec3d(corner) + shift);

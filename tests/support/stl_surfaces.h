@@ -27,6 +27,10 @@ Facets CylinderFacets(int sectors, double height);
 Facets ConeFacets(int sectors, double height);
 /// On the same base, with its tip anywhere above it. Beyond the rim, the fan overhangs.
 Facets ObliqueConeFacets(int sectors, const Point3d& tip);
+/// A torus about the z axis whose tube, of radius `tube` round a circle of radius `centre`, is
+/// split into `around` × `along` quadrilaterals, each into two triangles. With a tube wider than
+/// the circle it passes through itself at two points of the axis.
+Facets TorusFacets(double centre, double tube, int around, int along);
 
 /// The image under p -> scale p + shift. A negative scale turns the surface inside out.
 Facets Moved(Facets facets, double scale, const Vec3d& shift);
