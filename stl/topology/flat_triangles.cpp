@@ -53,7 +53,7 @@ std::optional<STLSide> NarrowCorner(const STLTopology& surface, int trig) {
 
 /// A needle: the side opposite the corner is shorter than both others by the narrowest corner,
 /// in radians. Otherwise its corners lie nearly on one line, or it is a wider fold.
-bool IsNeedle(const STLTopology& surface, int trig, const STLSide& opposite) {
+bool IsNeedle(const STLTopology& surface, const STLSide& opposite) {
   const auto length = [&](int a, int b) { return Dist(surface.points[a], surface.points[b]); };
   const double shortSide = length(opposite.from, opposite.to) / narrowestCorner;
   return shortSide < length(opposite.opposite, opposite.from) &&
@@ -67,7 +67,7 @@ std::optional<STLSide> ShortSideAtBorder(const STLTopology& surface, int trig) {
   const STLTriangle& triangle = surface.triangles[trig];
   const double sharp = CosDegrees(stlOptions.yangle);
   for (const STLSide& opposite : triangle.Sides()) {
-    if (!IsNeedle(surface, trig, opposite)) continue;
+    if (!IsNeedle(surface, opposite)) continue;
     const int tip = opposite.opposite;
     const Vec3d& normal = triangle.normal;
     const double turn1 = normal * surface.triangles[triangle.SideFrom(tip).neighbour].normal;
@@ -124,7 +124,7 @@ void LendNormalsToSlivers(STLTopology& surface) {
   // Judged by the normals of the surface around them, which the collinear ones now have.
   for (const int trig : surface.triangles.Indices()) {
     const std::optional<STLSide> corner = NarrowCorner(surface, trig);
-    isWaiting[trig] = corner && !IsNeedle(surface, trig, *corner) ? 1 : 0;
+    isWaiting[trig] = corner && !IsNeedle(surface, *corner) ? 1 : 0;
   }
   LendNormals(surface, isWaiting);
 }

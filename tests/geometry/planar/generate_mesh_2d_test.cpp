@@ -262,7 +262,9 @@ TEST_F(PlanarMeshing, KeepsTheFlanksOfEveryNarrowSlotApart) {
       ASSERT_EQ(Generate(h), MeshingOutcome::Done);
       EXPECT_THAT(mesh, IsValidPlanarMesh());
       ExpectCurvesApart(mesh, geometry);
-      if (area > 0) EXPECT_NEAR(Area(mesh) / area, 1, 1e-12);
+      if (area > 0) {
+        EXPECT_NEAR(Area(mesh) / area, 1, 1e-12);
+      }
     }
   }
 }
