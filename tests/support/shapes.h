@@ -39,7 +39,8 @@ Mesh TetSurface();
 // ---- Filled meshes ----
 
 /// The unit cube, each of its n^3 cells cut into 6 tetrahedra, 2 prisms, or 6 pyramids about a
-/// centre point. With `ElementType::Tet10` the surface elements have six nodes too.
+/// centre point, or left a hexahedron. With `ElementType::Tet10` the surface elements have six
+/// nodes too.
 Mesh BoxVolumeMesh(int n, ElementType type = ElementType::Tet);
 /// The unit square as a planar mesh of domain 1, with segments round it.
 Mesh SquareMesh(int n, Cells cells = Cells::Triangles);
