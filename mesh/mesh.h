@@ -250,8 +250,9 @@ public:
   void OrientSurfaceElements();
   /// Gives each piece of a face, connected through points, its own face descriptor.
   void SplitSeparatedFaces();
-  /// Splits prisms, pyramids and quadrilaterals into simplices, conformingly.
-  void Split2Tets();
+  /// Splits prisms, pyramids and quadrilaterals into simplices, conformingly. A mesh with a
+  /// hexahedron is refused with an error and left unchanged.
+  [[nodiscard]] bool Split2Tets();
 
   // ---- Files (io/). A failure prints a file error. ----
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/messages/messages.h"
 #include "foundation/messages/sync_lock.h"
 #include "mesh/mesh.h"
 
@@ -223,8 +224,18 @@ void Mesh::SplitSeparatedFaces() {
   if (faceDescriptors.Size() > faceCount) RenewTimeStamp();
 }
 
-void Mesh::Split2Tets() {
+bool Mesh::Split2Tets() {
   const SyncLock lock(mutex);
+  // Hexahedra are not split. One left whole would no longer match its faces once the
+  // quadrilaterals on them, on the surface or of a split neighbour, became triangles; so a mesh
+  // with one is refused before anything changes.
+  for (const int i : volumeElements.Indices()) {
+    if (volumeElements[i].type != ElementType::Hexahedron || volumeElements[i].IsDeleted())
+      continue;
+    PrintError("cannot split hexahedra into tetrahedra: volume element ", i,
+               " is one; the mesh is unchanged");
+    return false;
+  }
   for (const int i : volumeElements.Indices()) {
     if (volumeElements[i].type != ElementType::Prism || volumeElements[i].IsDeleted()) continue;
     const Element prism = WithSmallestFirst(volumeElements[i]);
@@ -244,6 +255,7 @@ void Mesh::Split2Tets() {
     }
   }
   RenewTimeStamp();
+  return true;
 }
 
 }  // namespace kelmor

@@ -52,6 +52,11 @@ Reply ChangeMeshIfAny(const Call& /*call*/) {
   return {};
 }
 
+Reply SplitToTets(const Call& /*call*/) {
+  if (currentMesh.Get()->Split2Tets()) return {};
+  return Reply::Error("Cannot split the mesh; see the console");
+}
+
 /// The face that word 2 names, if the mesh has it.
 FaceDescriptor* NamedFace(const Call& call, const std::shared_ptr<Mesh>& mesh) {
   const int face = call.Integer(2);
@@ -105,7 +110,7 @@ constexpr Command commands[] = {
     {"Kl_CheckVolumeMesh", CheckVolumeMesh, needsIdleMesh},
     {"Kl_DeleteVolMesh", ChangeMeshIfAny<&Mesh::DeleteVolumeElements>, Needs::Idle},
     {"Kl_SplitSeparatedFaces", ChangeMeshIfAny<&Mesh::SplitSeparatedFaces>, Needs::Idle},
-    {"Kl_Split2Tets", ChangeMeshIfAny<&Mesh::Split2Tets>, needsIdleMesh},
+    {"Kl_Split2Tets", SplitToTets, needsIdleMesh},
     {"Kl_BCProp", BoundaryConditions},
 };
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -263,7 +264,7 @@ TEST_F(Checks, InvertedTetsAreMarkedAndSplittingTurnsThem) {
   EXPECT_TRUE(mesh.volumeElements[7].flags.bad);
   EXPECT_THAT(output.Text(), HasSubstr("Element 7 has wrong orientation"));
   EXPECT_EQ(mesh.CalcAngleStatistics(175).negative, 1);
-  mesh.Split2Tets();
+  ASSERT_TRUE(mesh.Split2Tets());
   EXPECT_EQ(mesh.CheckVolumeMesh(), 0);
   EXPECT_FALSE(mesh.volumeElements[7].flags.bad);
 }
@@ -274,7 +275,7 @@ TEST_F(Checks, SplittingIsConformingUnderAnyNumbering) {
       Mesh mesh = BoxVolumeMesh(3, type);
       ShufflePoints(mesh, random);
       for (SurfaceElement& element : mesh.surfaceElements) element.geominfo = element.pnum;
-      mesh.Split2Tets();
+      ASSERT_TRUE(mesh.Split2Tets());
       EXPECT_THAT(mesh, IsValidVolumeMesh());
       EXPECT_NEAR(Volume(mesh), 1, 1e-12);
       for (const Element& element : mesh.volumeElements) ASSERT_TRUE(element.IsTet());
@@ -288,10 +289,51 @@ TEST_F(Checks, SplittingIsConformingUnderAnyNumbering) {
 TEST_F(Checks, SplitPrismsAndPyramidsAreLegalWhereTheyMeetTheCubesEdges) {
   for (const ElementType type : {ElementType::Prism, ElementType::Pyramid}) {
     Mesh mesh = BoxVolumeMesh(3, type);
-    mesh.Split2Tets();
+    ASSERT_TRUE(mesh.Split2Tets());
     // As the quality command judges them.
     mesh.BuildSurfaceTables();
     EXPECT_EQ(mesh.CalcAngleStatistics(175).illegal, 0);
+  }
+}
+
+// A hexahedron left whole beside triangles split from its quadrilateral faces would not conform.
+TEST_F(Checks, SplittingRefusesAMeshWithHexahedraAndLeavesItAsItWas) {
+  Mesh hexahedra = BoxVolumeMesh(2, ElementType::Hexahedron);
+  // The first cell as pyramids about its centre, whose bases match the faces of its neighbours.
+  Mesh mixed = hexahedra;
+  const Element cell = mixed.volumeElements[1];
+  const int centre = mixed.AddPoint(Center(mixed.points[cell.PNum(1)], mixed.points[cell.PNum(7)]));
+  bool replacesCell = true;
+  for (const auto& [a, b, c, d] : {std::array{1, 2, 3, 4},
+                                   {5, 8, 7, 6},
+                                   {1, 5, 6, 2},
+                                   {2, 6, 7, 3},
+                                   {3, 7, 8, 4},
+                                   {4, 8, 5, 1}}) {
+    Element pyramid = cell;
+    pyramid.SetNP(5);
+    pyramid.pnum = {cell.PNum(a), cell.PNum(b), cell.PNum(c), cell.PNum(d), centre};
+    if (std::exchange(replacesCell, false)) {
+      mixed.volumeElements[1] = pyramid;
+    } else {
+      mixed.AddVolumeElement(pyramid);
+    }
+  }
+  for (const auto& [sound, firstHexahedron] : {std::pair{hexahedra, 1}, {mixed, 2}}) {
+    Mesh mesh = sound;
+    const int stamp = mesh.timeStamp;
+    EXPECT_FALSE(mesh.Split2Tets());
+    EXPECT_THAT(output.Text(), HasSubstr("cannot split hexahedra into tetrahedra"));
+    EXPECT_THAT(output.Text(), HasSubstr(Join("volume element ", firstHexahedron, " is one")));
+    EXPECT_EQ(mesh.timeStamp, stamp);
+    ASSERT_EQ(mesh.volumeElements.Size(), sound.volumeElements.Size());
+    ASSERT_EQ(mesh.surfaceElements.Size(), sound.surfaceElements.Size());
+    for (const int i : mesh.volumeElements.Indices()) {
+      EXPECT_EQ(mesh.volumeElements[i].pnum, sound.volumeElements[i].pnum);
+    }
+    for (const int i : mesh.surfaceElements.Indices()) {
+      EXPECT_EQ(mesh.surfaceElements[i].pnum, sound.surfaceElements[i].pnum);
+    }
   }
 }
 
@@ -299,7 +341,7 @@ TEST_F(Checks, SplittingLeavesTenNodeTetsAlone) {
   Mesh mesh = BoxVolumeMesh(1, ElementType::Tet10);
   for (Point3d& p : mesh.points) p.x = -p.x;
   const Element before = mesh.volumeElements[1];
-  mesh.Split2Tets();
+  ASSERT_TRUE(mesh.Split2Tets());
   EXPECT_EQ(mesh.volumeElements[1].pnum, before.pnum);
 }
 

@@ -116,7 +116,7 @@ TEST_F(SecondOrder, AMeshWithElementsWithoutMiddleNodesIsRefusedUntilSplit) {
     const auto validMesh = mesh.dimension == 2 ? IsValidPlanarMesh() : IsValidVolumeMesh();
     EXPECT_EQ(testing::Value(curvedInPart, validMesh), !hasTriangles);
 
-    mesh.Split2Tets();
+    ASSERT_TRUE(mesh.Split2Tets());
     ASSERT_TRUE(straight.MakeValidSecondOrder(mesh));
     EXPECT_THAT(mesh, validMesh);
     EXPECT_TRUE(std::all_of(mesh.surfaceElements.begin(), mesh.surfaceElements.end(),

@@ -158,6 +158,8 @@ void FillCell(GridBuilder& grid, const Node& low, ElementType type) {
   if (type == ElementType::Prism) {
     AddElement(mesh, {p[0], p[3], p[1], p[4], p[7], p[5]});
     AddElement(mesh, {p[0], p[2], p[3], p[4], p[6], p[7]});
+  } else if (type == ElementType::Hexahedron) {
+    AddElement(mesh, {p[0], p[2], p[3], p[1], p[4], p[6], p[7], p[5]});
   } else if (type == ElementType::Pyramid) {
     constexpr int outwardFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                         {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
@@ -275,7 +277,8 @@ Mesh TetSurface() {
 }
 
 Mesh BoxVolumeMesh(int n, ElementType type) {
-  const Cells ends = type == ElementType::Pyramid ? Cells::Quads : Cells::Triangles;
+  const bool quadEnds = type == ElementType::Pyramid || type == ElementType::Hexahedron;
+  const Cells ends = quadEnds ? Cells::Quads : Cells::Triangles;
   const Cells sides = type == ElementType::Prism ? Cells::Quads : ends;
   GridBuilder grid = BoxGrid({n, n, n}, {1, 1, 1});
   AddVoxelWalls(grid, {n, n, n}, Everywhere, {sides, sides, ends});

@@ -39,7 +39,8 @@ Mesh TetSurface();
 // ---- Filled meshes ----
 
 /// The unit cube, each of its n^3 cells cut into 6 tetrahedra, 2 prisms, or 6 pyramids about a
-/// centre point. With `ElementType::Tet10` the surface elements have six nodes too.
+/// centre point, or left a hexahedron. With `ElementType::Tet10` the surface elements have six
+/// nodes too.
 Mesh BoxVolumeMesh(int n, ElementType type = ElementType::Tet);
 /// The tetrahedra of `VoxelSurface`: each cell cut into 6, in the domain of the cell, with the same
 /// walls between the domains.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <limits>
 
 #include "foundation/messages/messages.h"
@@ -115,7 +116,8 @@ Mesh SplitIntoSimplices(const Mesh& mesh) {
     PrintWarning("the second-order elements are exported without their middle nodes");
     ReduceToCorners(copy);
   }
-  copy.Split2Tets();
+  [[maybe_unused]] const bool isSplit = copy.Split2Tets();
+  assert(isSplit && "the formats that need simplices refuse hexahedra before");
   return copy;
 }
 
