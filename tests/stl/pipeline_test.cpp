@@ -344,7 +344,7 @@ TEST_F(STLPipeline, AFrontStuckWhereTheSurfaceMeetsItselfEndsTheRunThere) {
   stlOptions.resthlinelengthfac = 0.2;
   stlOptions.resthcloseedgefac = 0.5;
   stlOptions.resthedgeanglefac = 0.25;
-  Load(TorusFacets(0.95, 1, 30, 15));
+  Load(TorusFacets(0.95, 1, 30, 12));
   EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
   EXPECT_TRUE(Printed("The surface intersects itself, as at triangle ")) << output.Text();
   EXPECT_TRUE(Printed("and the mesh stays open there")) << output.Text();
