@@ -20,15 +20,16 @@ bool TraceFile::Open(const std::string& name) {
   if (file.is_open()) file.close();
   written = 0;
   atLineStart = true;
-  cut = false;
-  return file.open(name, std::ios::out | std::ios::trunc) != nullptr;
+  const bool opened = file.open(name, std::ios::out | std::ios::trunc) != nullptr;
+  SetCut(false);
+  return opened;
 }
 
 void TraceFile::SetBound(std::optional<std::streamsize> bytes) {
   sync();
   bound = bytes;
   if (cut && (!bound || written < *bound)) {
-    cut = false;
+    SetCut(false);
     Write(goesOn.data(), static_cast<std::streamsize>(goesOn.size()));
   }
 }
@@ -59,7 +60,7 @@ void TraceFile::Emit(const char* data, std::streamsize size) {
   if (lastLine != std::string_view::npos) Write(data, static_cast<std::streamsize>(lastLine + 1));
   if (!atLineStart) Write("\n", 1);
   Write(leftOut.data(), static_cast<std::streamsize>(leftOut.size()));
-  cut = true;
+  SetCut(true);
   // Nothing follows it until the run ends, which may be long after.
   file.pubsync();
 }
@@ -68,6 +69,15 @@ void TraceFile::Write(const char* data, std::streamsize size) {
   if (size == 0) return;
   written += file.sputn(data, size);
   atLineStart = data[size - 1] == '\n';
+}
+
+void TraceFile::SetCut(bool on) {
+  cut = on;
+  if (cut || !file.is_open()) {
+    stream.setstate(std::ios::badbit);
+  } else {
+    stream.clear();
+  }
 }
 
 }  // namespace kelmor

@@ -2,8 +2,6 @@
 
 #include <tcl.h>
 
-#include <ostream>
-
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
 #include "foundation/messages/trace_file.h"
@@ -17,14 +15,12 @@ namespace {
 
 constexpr double initialPercent = 20;
 
-std::ostream debugStream(&debugFile);
-
 /// A script may call `exit` at any time, and the worker must not outlive the objects it works on.
 void BeforeExit(ClientData /*data*/) {
   StopJobAndWait();
   // A run that ends before it has placed its files leaves none of them.
   DiscardHeldFiles();
-  debugStream.flush();
+  debugFile.Stream().flush();
   CheckForLeaks();
 }
 
@@ -55,7 +51,7 @@ bool InitCommandPackage(Tcl_Interp* interp) {
 
   // Without its trace file a run goes on as before; the traces are only for developers.
   static_cast<void>(debugFile.Open("test.out"));
-  debugOut = &debugStream;
+  debugOut = &debugFile.Stream();
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -61,6 +62,21 @@ std::string FileText(const std::filesystem::path& path) {
   return text.str();
 }
 
+/// Counts the numbers the stream formats.
+class CountingNumbers final : public std::num_put<char> {
+public:
+  explicit CountingNumbers(int& count) : count(&count) {}
+
+protected:
+  iter_type do_put(iter_type out, std::ios_base& format, char fill, long value) const override {
+    ++*count;
+    return std::num_put<char>::do_put(out, format, fill, value);
+  }
+
+private:
+  int* count;
+};
+
 TEST(TraceFile, EndsWithWholeLinesAndANoticeAtItsBoundUntilTheBoundIsLifted) {
   const std::filesystem::path path = testing::TempDir() + "bounded_trace.out";
   constexpr std::string_view notice =
@@ -69,26 +85,43 @@ TEST(TraceFile, EndsWithWholeLinesAndANoticeAtItsBoundUntilTheBoundIsLifted) {
   TraceFile file;
   ASSERT_TRUE(file.Open(path.string()));
   file.SetBound(25);
-  std::ostream trace(&file);
+  std::ostream& trace = file.Stream();
+  int formatted = 0;
+  trace.imbue(std::locale(trace.getloc(), new CountingNumbers(formatted)));
   for (int i = 0; i < 100000; ++i) trace << "line " << i << '\n';
   EXPECT_TRUE(file.IsFull());
-  EXPECT_TRUE(trace.good());
   // The notice is in the file at once, even while the run goes on.
   EXPECT_EQ(FileText(path), "line 0\nline 1\nline 2\n" + std::string(notice));
-  trace.flush();
+  // From the cut on, the stream formats nothing.
+  EXPECT_TRUE(trace.bad());
+  EXPECT_LT(formatted, 100000);
+  formatted = 0;
+  trace << "line " << 100000L << '\n' << std::flush;
+  EXPECT_EQ(formatted, 0);
   EXPECT_EQ(FileText(path), "line 0\nline 1\nline 2\n" + std::string(notice));
 
   file.SetBound(std::nullopt);
-  trace << "more\n" << std::flush;
+  EXPECT_TRUE(trace.good());
+  trace << "more " << 1L << '\n' << std::flush;
+  EXPECT_EQ(formatted, 1);
   EXPECT_EQ(FileText(path), "line 0\nline 1\nline 2\n" + std::string(notice) +
-                                "The trace goes on: debug.debugoutput is set.\nmore\n");
+                                "The trace goes on: debug.debugoutput is set.\nmore 1\n");
 
-  // A line longer than the bound is cut before it begins, and so is a trace opened anew.
+  // A line longer than the bound is cut before it begins, and so is a trace opened anew; the
+  // trace opened anew writes again.
   ASSERT_TRUE(file.Open(path.string()));
   file.SetBound(4);
   trace << "a long line" << std::flush;
   EXPECT_EQ(FileText(path), std::string(notice));
+  EXPECT_TRUE(trace.bad());
+  ASSERT_TRUE(file.Open(path.string()));
+  EXPECT_TRUE(trace.good());
   std::filesystem::remove(path);
+
+  // Without a file there is nothing to format for.
+  EXPECT_FALSE(file.Open((path / "no such folder" / "trace.out").string()));
+  EXPECT_TRUE(trace.bad());
+  EXPECT_TRUE(TraceFile().Stream().bad());
 }
 
 TEST(FatalExitDeathTest, EndsTheProcessFromTheWorker) {
