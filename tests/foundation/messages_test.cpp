@@ -65,7 +65,7 @@ std::string FileText(const std::filesystem::path& path) {
 /// Counts the numbers the stream formats.
 class CountingNumbers final : public std::num_put<char> {
 public:
-  explicit CountingNumbers(int& count) : count(&count) {}
+  explicit CountingNumbers(int& counter) : count(&counter) {}
 
 protected:
   iter_type do_put(iter_type out, std::ios_base& format, char fill, long value) const override {
