@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
+#include <numbers>
+
 #include "foundation/messages/messages.h"
 #include "mesh/meshing_parameters.h"
 #include "stl/generate_mesh_stl.h"
@@ -83,6 +87,54 @@ void BySectors(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(STLAnalyseOverhangingCone)->Apply(BySectors);
 BENCHMARK(STLAnalyseUprightCone)->Apply(BySectors);
 BENCHMARK(STLAnalyseCylinderBySectors)->Apply(BySectors);
+
+/// A band of small rectangular section wound ten times about the z axis, its turns close above one
+/// another, in `steps` pieces of 8 triangles each, with its two ends closed. Each triangle spans
+/// the band's width, long and thin.
+Facets SpiralBandFacets(int steps) {
+  constexpr double radius = 1;
+  constexpr double width = 0.1;
+  constexpr double thickness = 0.01;
+  constexpr double pitch = 0.03;
+  constexpr double turns = 10;
+  // The corners of the section as (radius, height), counterclockwise.
+  constexpr std::array<std::array<double, 2>, 4> section = {{{radius - width / 2, -thickness / 2},
+                                                             {radius + width / 2, -thickness / 2},
+                                                             {radius + width / 2, thickness / 2},
+                                                             {radius - width / 2, thickness / 2}}};
+  const auto at = [&](int step, int corner) {
+    const double angle = 2 * std::numbers::pi * turns * step / steps;
+    const auto [r, z] = section[corner % 4];
+    return Point3d(r * std::cos(angle), r * std::sin(angle),
+                   z + pitch * angle / (2 * std::numbers::pi));
+  };
+  Facets facets;
+  for (int step = 0; step < steps; ++step) {
+    for (int corner = 0; corner < 4; ++corner) {
+      facets.Append(Facet(at(step, corner), at(step + 1, corner), at(step + 1, corner + 1)));
+      facets.Append(Facet(at(step, corner), at(step + 1, corner + 1), at(step, corner + 1)));
+    }
+  }
+  facets.Append(Facet(at(0, 0), at(0, 1), at(0, 2)));
+  facets.Append(Facet(at(0, 0), at(0, 2), at(0, 3)));
+  facets.Append(Facet(at(steps, 0), at(steps, 2), at(steps, 1)));
+  facets.Append(Facet(at(steps, 0), at(steps, 3), at(steps, 2)));
+  return facets;
+}
+
+// The arguments of these two are about the triangle counts of the rows above: 25,000 to 200,000.
+void STLAnalyseBallByTriangles(benchmark::State& state) {
+  const int n = static_cast<int>(std::lround(std::sqrt(state.range(0) / 8.0)));
+  LoadAndRun(state, FacetsOf(BallSurface(n)), MeshingStep::AnalyseGeometry, 1000);
+  state.SetComplexityN(8L * n * n);
+}
+void STLAnalyseSpiralBand(benchmark::State& state) {
+  const int steps = static_cast<int>(state.range(0) / 8);
+  LoadAndRun(state, SpiralBandFacets(steps), MeshingStep::AnalyseGeometry, 1000);
+  state.SetComplexityN(8L * steps + 4);
+}
+BENCHMARK(STLAnalyseBallByTriangles)->Apply(BySectors);
+BENCHMARK(STLAnalyseSpiralBand)->Apply(BySectors);
 
 void STLMeshTorusSurface(benchmark::State& state) {
   LoadAndRun(state, FacetsOf(TorusSurface(60)), MeshingStep::OptimizeSurface, 0.04);

@@ -28,29 +28,33 @@ Axes AxesOf(const TriangleCorners& corners) {
 }
 
 struct OrientedBox {
+  OrientedBox() = default;
   /// Around some triangles, with the axes of the middle one.
   OrientedBox(const STLTopology& surface, std::span<const int> trigs) {
-    constexpr double infinity = std::numeric_limits<double>::infinity();
     const STLTriangle& middle = surface.triangles[trigs[trigs.size() / 2]];
-    axes = AxesOf(middle.CornerPoints(surface.points));
-    std::array<double, 3> low{infinity, infinity, infinity};
-    std::array<double, 3> high{-infinity, -infinity, -infinity};
-    centre = surface.points[middle.corners[0]];
+    Start(surface, middle);
+    Extent extent;
     for (const int trig : trigs) {
       for (const int point : surface.triangles[trig].corners) {
-        for (int k = 0; k < 3; ++k) {
-          const double x = axes[k] * (surface.points[point] - centre);
-          low[k] = std::min(low[k], x);
-          high[k] = std::max(high[k], x);
-        }
+        for (int k = 0; k < 3; ++k) extent.Add(k, axes[k] * (surface.points[point] - centre), 0);
       }
     }
-    // Far above the rounding of the centre, so that boxes which touch are never taken to be apart.
-    const double margin = 1e-12 * (Dist(centre, Point3d()) + surface.boundingbox.Diameter());
-    for (int k = 0; k < 3; ++k) {
-      centre += 0.5 * (low[k] + high[k]) * axes[k];
-      halfSizes[k] = 0.5 * (high[k] - low[k]) + margin;
+    Finish(surface, extent);
+  }
+
+  /// Around two boxes, with the axes of the middle one of some triangles that they hold.
+  OrientedBox(const STLTopology& surface, std::span<const int> trigs, const OrientedBox& first,
+              const OrientedBox& second) {
+    Start(surface, surface.triangles[trigs[trigs.size() / 2]]);
+    Extent extent;
+    for (const OrientedBox* part : {&first, &second}) {
+      for (int k = 0; k < 3; ++k) {
+        double reach = 0;
+        for (int j = 0; j < 3; ++j) reach += part->halfSizes[j] * std::abs(axes[k] * part->axes[j]);
+        extent.Add(k, axes[k] * (part->centre - centre), reach);
+      }
     }
+    Finish(surface, extent);
   }
 
   /// Whether `other` lies wholly beyond one of the six sides.
@@ -66,6 +70,35 @@ struct OrientedBox {
   Axes axes;
   Point3d centre;
   std::array<double, 3> halfSizes{};
+
+private:
+  /// Along each axis, measured from the first corner of the middle triangle.
+  struct Extent {
+    /// What lies within `reach` of `x` along axis `k`.
+    void Add(int k, double x, double reach) {
+      low[k] = std::min(low[k], x - reach);
+      high[k] = std::max(high[k], x + reach);
+    }
+
+    std::array<double, 3> low{infinity, infinity, infinity};
+    std::array<double, 3> high{-infinity, -infinity, -infinity};
+  };
+
+  static constexpr double infinity = std::numeric_limits<double>::infinity();
+
+  void Start(const STLTopology& surface, const STLTriangle& middle) {
+    axes = AxesOf(middle.CornerPoints(surface.points));
+    centre = surface.points[middle.corners[0]];
+  }
+
+  void Finish(const STLTopology& surface, const Extent& extent) {
+    // Far above the rounding of the centre, so that boxes which touch are never taken to be apart.
+    const double margin = 1e-12 * (Dist(centre, Point3d()) + surface.boundingbox.Diameter());
+    for (int k = 0; k < 3; ++k) {
+      centre += 0.5 * (extent.low[k] + extent.high[k]) * axes[k];
+      halfSizes[k] = 0.5 * (extent.high[k] - extent.low[k]) + margin;
+    }
+  }
 };
 
 /// A balanced tree of boxes that lie as the triangles do. With boxes along the coordinate axes,
@@ -73,29 +106,53 @@ struct OrientedBox {
 class TriangleTree {
 public:
   explicit TriangleTree(const STLTopology& topology) : surface(topology) {
-    for (const int trig : surface.triangles.Indices()) order.push_back(trig);
-    if (!order.empty()) Build(order);
+    centroids.resize(surface.triangles.Size() + 1);
+    for (const int trig : surface.triangles.Indices()) {
+      order.push_back(trig);
+      centroids[trig] = surface.triangles[trig].centroid;
+    }
+    if (order.empty()) return;
+    Build(order);
+    positions.resize(order.size() + 1);
+    for (std::size_t position = 0; position < order.size(); ++position) {
+      positions[order[position]] = static_cast<int>(position);
+    }
   }
 
-  /// Calls `visit(other)` for all triangles that meet `trig` without a common corner, and some
-  /// more.
+  /// Calls `visit(trig, other)` once for each pair of triangles that may meet and have no common
+  /// corner, in either order. Walking the tree against itself tests each
+  /// pair of nodes once, where a search per triangle would descend from the root every time.
   template <typename Visit>
-  void ForEachNear(int trig, const Visit& visit) const {
-    const OrientedBox box(surface, {&trig, 1});
-    for (std::size_t i = 0; i < nodes.size();) {
-      const Node& node = nodes[i];
-      const bool isApart =
-          HasAny(trig, node.commonCorners) || node.box.ShutsOut(box) || box.ShutsOut(node.box);
-      i = isApart ? node.next : i + 1;
-      if (isApart || node.trigs.size() > leafSize) continue;
-      for (const int other : node.trigs) {
-        if (!HasAny(trig, surface.triangles[other].corners)) visit(other);
+  void ForEachNearPair(const Visit& visit) const {
+    if (nodes.empty()) return;
+    std::vector<std::pair<std::size_t, std::size_t>> pending{{0, 0}};
+    while (!pending.empty()) {
+      const auto [i, j] = pending.back();
+      pending.pop_back();
+      const Node& a = nodes[i];
+      const Node& b = nodes[j];
+      if (i == j ? HasAny(a.commonCorners) : AreApart(a, b)) continue;
+      const bool isLeafA = a.trigs.size() <= leafSize;
+      const bool isLeafB = b.trigs.size() <= leafSize;
+      if (isLeafA && isLeafB) {
+        VisitLeaves(a, b, i == j, visit);
+      } else if (i == j) {
+        const std::size_t second = nodes[i + 1].next;
+        pending.insert(pending.end(), {{i + 1, second}, {second, second}, {i + 1, i + 1}});
+      } else if (!isLeafA && (isLeafB || a.trigs.size() >= b.trigs.size())) {
+        pending.insert(pending.end(), {{nodes[i + 1].next, j}, {i + 1, j}});
+      } else {
+        pending.insert(pending.end(), {{i, nodes[j + 1].next}, {i, j + 1}});
       }
     }
   }
 
+  /// Of the triangle in the order in which a search from the root meets the leaves.
+  int Position(int trig) const { return positions[trig]; }
+
 private:
   static constexpr std::size_t leafSize = 4;
+  static constexpr std::size_t tightBoxSize = 64;
 
   struct Node {
     OrientedBox box;
@@ -105,38 +162,92 @@ private:
     std::size_t next = 0;  ///< The first node after those below this one.
   };
 
+  static bool HasAny(const std::array<int, 3>& points) {
+    return std::ranges::any_of(points, [](int p) { return p != 0; });
+  }
+
   bool HasAny(int trig, const std::array<int, 3>& points) const {
     return std::ranges::any_of(points, [&](int p) { return surface.triangles[trig].HasCorner(p); });
   }
 
+  /// Whether no triangle of `a` can meet one of `b` without a common corner.
+  static bool AreApart(const Node& a, const Node& b) {
+    const bool shareCorner = std::ranges::any_of(a.commonCorners, [&](int p) {
+      return p != 0 && std::ranges::find(b.commonCorners, p) != b.commonCorners.end();
+    });
+    return shareCorner || a.box.ShutsOut(b.box) || b.box.ShutsOut(a.box);
+  }
+
+  template <typename Visit>
+  void VisitLeaves(const Node& a, const Node& b, bool isSame, const Visit& visit) const {
+    const auto boxesOf = [&](const Node& leaf) {
+      std::array<OrientedBox, leafSize> boxes;
+      for (std::size_t k = 0; k < leaf.trigs.size(); ++k) {
+        boxes[k] = {surface, leaf.trigs.subspan(k, 1)};
+      }
+      return boxes;
+    };
+    const std::array<OrientedBox, leafSize> boxesA = boxesOf(a);
+    const std::array<OrientedBox, leafSize> boxesB = isSame ? boxesA : boxesOf(b);
+    for (std::size_t k = 0; k < a.trigs.size(); ++k) {
+      for (std::size_t l = isSame ? k + 1 : 0; l < b.trigs.size(); ++l) {
+        const int trig = a.trigs[k];
+        const int other = b.trigs[l];
+        const bool mayMeet = !HasAny(trig, surface.triangles[other].corners) &&
+                             !boxesA[k].ShutsOut(boxesB[l]) && !boxesB[l].ShutsOut(boxesA[k]);
+        if (mayMeet) visit(trig, other);
+      }
+    }
+  }
+
+  /// Below some size, a box is taken around the triangles themselves, and above it around the
+  /// boxes of the two halves: a little looser, but then each level of the tree costs only its
+  /// nodes, not all triangles again.
   void Build(std::span<int> trigs) {
     SplitAtMedian(trigs);
-    std::array<int, 3> common = surface.triangles[trigs.front()].corners;
-    for (int& point : common) {
-      const auto hasPoint = [&](int trig) { return surface.triangles[trig].HasCorner(point); };
-      if (!std::ranges::all_of(trigs, hasPoint)) point = 0;
-    }
     const std::size_t index = nodes.size();
-    nodes.push_back({OrientedBox(surface, trigs), trigs, common});
-    if (trigs.size() > leafSize) {
+    nodes.push_back({{}, trigs, {}});
+    if (trigs.size() <= leafSize) {
+      std::array<int, 3> common = surface.triangles[trigs.front()].corners;
+      for (int& point : common) {
+        const auto hasPoint = [&](int trig) { return surface.triangles[trig].HasCorner(point); };
+        if (!std::ranges::all_of(trigs, hasPoint)) point = 0;
+      }
+      nodes[index].commonCorners = common;
+    } else {
       Build(trigs.first(trigs.size() / 2));
+      const std::size_t second = nodes.size();
       Build(trigs.subspan(trigs.size() / 2));
+      std::array<int, 3> common = nodes[index + 1].commonCorners;
+      for (int& point : common) {
+        if (std::ranges::find(nodes[second].commonCorners, point) ==
+            nodes[second].commonCorners.end())
+          point = 0;
+      }
+      nodes[index].commonCorners = common;
+      if (trigs.size() > tightBoxSize) {
+        nodes[index].box = OrientedBox(surface, trigs, nodes[index + 1].box, nodes[second].box);
+      }
     }
+    if (trigs.size() <= tightBoxSize) nodes[index].box = OrientedBox(surface, trigs);
     nodes[index].next = nodes.size();
   }
 
   /// Along the coordinate in which the centroids spread most.
   void SplitAtMedian(std::span<int> trigs) const {
     Box3d spread = Box3d::Empty();
-    for (const int trig : trigs) spread.AddPoint(surface.triangles[trig].centroid);
+    for (const int trig : trigs) spread.AddPoint(centroids[trig]);
     const Vec3d size = spread.PMax() - spread.PMin();
     const int axis = std::max({1, 2, 3}, [&](int j, int k) { return size.X(j) < size.X(k); });
     std::ranges::nth_element(trigs, trigs.begin() + std::ssize(trigs) / 2, {},
-                             [&](int trig) { return surface.triangles[trig].centroid.X(axis); });
+                             [&](int trig) { return centroids[trig].X(axis); });
   }
 
   const STLTopology& surface;
+  /// By triangle: the splits read them level after level, and so from a short table.
+  std::vector<Point3d> centroids;
   std::vector<int> order;
+  std::vector<int> positions;  ///< In `order`, by triangle.
   std::vector<Node> nodes;
 };
 
@@ -144,14 +255,19 @@ private:
 
 Array<IndexPair> FindIntersectingTriangles(const STLTopology& surface) {
   const TriangleTree tree(surface);
-  Array<IndexPair> pairs;
-  for (const int trig : surface.triangles.Indices()) {
+  std::vector<IndexPair> found;
+  tree.ForEachNearPair([&](int trig, int other) {
     const TriangleCorners corners = surface.triangles[trig].CornerPoints(surface.points);
-    tree.ForEachNear(trig, [&](int other) {
-      const TriangleCorners otherCorners = surface.triangles[other].CornerPoints(surface.points);
-      if (IntersectTriangleTriangle(corners, otherCorners)) pairs.Append({trig, other});
-    });
-  }
+    const TriangleCorners otherCorners = surface.triangles[other].CornerPoints(surface.points);
+    // The test need not give the same answer both ways round, so each order is asked.
+    if (IntersectTriangleTriangle(corners, otherCorners)) found.emplace_back(trig, other);
+    if (IntersectTriangleTriangle(otherCorners, corners)) found.emplace_back(other, trig);
+  });
+  // By triangle, and for each in the order in which a search down the tree meets the others.
+  std::ranges::sort(
+      found, {}, [&](const IndexPair& pair) { return std::pair(pair.i1, tree.Position(pair.i2)); });
+  Array<IndexPair> pairs;
+  for (const IndexPair& pair : found) pairs.Append(pair);
   return pairs;
 }
 

@@ -141,6 +141,8 @@ TEST_F(Topology, TheSearchForIntersectionsMissesNoPair) {
   const Array<IndexPair> found = FindIntersectingTriangles(surface);
   EXPECT_THAT(std::vector(found.begin(), found.end()),
               testing::UnorderedElementsAreArray(expected));
+  // The report goes through the triangles in order.
+  EXPECT_TRUE(std::ranges::is_sorted(found, {}, &IndexPair::i1));
 }
 
 }  // namespace
