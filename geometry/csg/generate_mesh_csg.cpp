@@ -259,6 +259,9 @@ private:
 
   bool FillVolume() {
     multithread.task = "Volume meshing";
+    // Those of an earlier job may be of another mesh, loaded since.
+    if (!facesIdentified) IdentifyFaces();
+    if (!CheckLayerSides(model, *mesh)) return false;
     if (IsVolumeComplete()) mesh->DeleteVolumeElements();
     const VolumeResult result = MeshVolume(meshingParameters, *mesh);
     if (StopRequested()) return true;

@@ -13,6 +13,7 @@ public:
 
   void Print(std::ostream& out) const override;
   void WriteDescription(std::ostream& out) const override;
+  bool FillsLayer() const override { return true; }
   /// Allows for surfaces that are not parallel, and for sides that lean: then both edges must
   /// run along the same side.
   bool Identifyable(const SpecialPoint& a, const SpecialPoint& b) const override;

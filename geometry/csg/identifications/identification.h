@@ -34,6 +34,8 @@ public:
   int Number() const { return nr; }
   /// "between a and b", by the names of the two surfaces.
   std::string Between() const;
+  /// Whether the domain between its faces is to be one sheet of prisms.
+  virtual bool FillsLayer() const { return false; }
   /// Those that the description names.
   virtual Array<const Surface*> Surfaces() const { return {&s1, &s2}; }
 

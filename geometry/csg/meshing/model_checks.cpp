@@ -9,6 +9,7 @@
 #include "geometry/csg/analysis/extent.h"
 #include "geometry/csg/analysis/face_probe.h"
 #include "geometry/csg/analysis/overlap.h"
+#include "geometry/csg/identifications/identification.h"
 #include "geometry/csg/model/csg_model.h"
 #include "mesh/mesh.h"
 
@@ -221,6 +222,37 @@ bool CheckEdgeMesh(const CsgModel& model, const Mesh& mesh) {
     }
   }
   return CheckComplete(model, mesh);
+}
+
+bool CheckLayerSides(const CsgModel& model, const Mesh& mesh) {
+  IndexMap<int, int> domainsWithQuads;
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    if (element.IsDeleted() || element.np != 4) continue;
+    const FaceDescriptor& face = mesh.faceDescriptors[element.index];
+    for (const int domain : {face.domin, face.domout}) domainsWithQuads.Insert(domain);
+  }
+  const auto isFace = [&](int face) { return face >= 1 && face <= mesh.faceDescriptors.Size(); };
+  for (const auto& identification : model.identifications) {
+    if (!identification->FillsLayer()) continue;
+    for (const IndexPair& pair : identification->GetIdentifiedFaces()) {
+      const int first = pair.i1;
+      const int second = pair.i2;
+      if (!isFace(first) || !isFace(second)) continue;
+      const FaceDescriptor& a = mesh.faceDescriptors[first];
+      const FaceDescriptor& b = mesh.faceDescriptors[second];
+      for (const int domain : {a.domin, a.domout}) {
+        if (domain == 0 || (domain != b.domin && domain != b.domout) ||
+            domainsWithQuads.Used(domain)) {
+          continue;
+        }
+        PrintError("The layer ", identification->Between(), " (identification ",
+                   identification->Number(), ") has no side, from which its sheet of prisms would ",
+                   "grow: cut it open, or leave out the identification");
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace kelmor

@@ -17,4 +17,9 @@ class Mesh;
 /// no face to be missing. Warns of an entry without faces.
 [[nodiscard]] bool CheckEdgeMesh(const CsgModel& model, const Mesh& mesh);
 
+/// Every domain between two faces of a layer that is to be a sheet of prisms has quadrilaterals on
+/// its sides, from which the prisms grow. A layer that closes on itself, as between two concentric
+/// balls, has none, and would be filled with tetrahedra in their place.
+[[nodiscard]] bool CheckLayerSides(const CsgModel& model, const Mesh& mesh);
+
 }  // namespace kelmor

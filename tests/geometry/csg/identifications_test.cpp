@@ -362,6 +362,36 @@ TEST_F(Identifications, ALayerWhoseSidesLeanAlmostAlongItIsRefusedByName) {
   EXPECT_THAT(output.Text(), testing::HasSubstr("by more than 70 degrees"));
 }
 
+// Between two whole balls the layer has no side, and so no quadrilaterals for its prisms to grow
+// from; alone or around a core, it must not be filled with tetrahedra instead.
+TEST_F(Identifications, ALayerWithoutSidesIsRefusedByName) {
+  meshingParameters.meshsize = 0.5;
+  const std::string balls = "solid p = sphere(0,0,0;1); solid q = sphere(0,0,0;1.05);";
+  for (const std::string& domains :
+       {std::string("solid a = q and not p; tlo a;"),
+        std::string("solid c = p; solid a = q and not p; tlo c; tlo a;")}) {
+    SCOPED_TRACE(domains);
+    const std::size_t before = output.Text().size();
+    ASSERT_EQ(Parse(balls + domains + "identify closesurfaces p q;"), ParseResult::Accepted);
+    EXPECT_EQ(Generate(), MeshingOutcome::Failed);
+    EXPECT_THAT(output.Text().substr(before),
+                testing::HasSubstr("The layer between p and q (identification 1) has no side"));
+  }
+  // Also when the volume step is a job of its own, after the surface; but a mesh put in place
+  // since is judged by its own faces, not by those that the surface step paired.
+  ASSERT_EQ(Generate(1, 4), MeshingOutcome::Done) << output.Text();
+  EXPECT_EQ(Generate(5, 6), MeshingOutcome::Failed);
+  CsgModel brick;
+  MeshSlot brickSlot;
+  ASSERT_EQ(ParseGeometry("algebraic3d\nsolid b = orthobrick(0,0,0;1,1,1); tlo b;", brick),
+            ParseResult::Accepted);
+  ASSERT_EQ(
+      GenerateMeshCsg(brick, brickSlot, MeshingStep::AnalyseGeometry, MeshingStep::OptimizeSurface),
+      MeshingOutcome::Done);
+  static_cast<void>(slot.Replace(brickSlot.Get()));
+  EXPECT_EQ(Generate(5, 6), MeshingOutcome::Done) << output.Text();
+}
+
 // Under the pocket the two surfaces do not face each other, and the side's quadrilaterals are made
 // from points paired askew. A finer mesh gives only more of them.
 TEST_F(Identifications, AnOpenFaceBesideALayerIsRefusedWithoutRetrying) {
