@@ -316,6 +316,12 @@ TEST_F(PlanarMeshing, RefusesACrossingBeforeMeshingAndNamesIt) {
          AddLoop(g, {{0.53, 0.47}, {1.53, 0.47}, {1.53, 1.47}, {0.53, 1.47}}, 2, 0);
        },
        "The boundaries of domains 1 and 2 cross at (1, 0.47)"},
+      // A crack of no width: its flanks would be joined into one line, and the crack closed.
+      {"crack of coincident flanks",
+       [](auto& g) {
+         AddLoop(g, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}, {0.6, 0.5}, {0, 0.5}}, 1, 0);
+       },
+       "The boundary of domain 1 runs back along itself from (0.6, 0.5)"},
   };
   for (const auto& [name, add, message] : cases) {
     SCOPED_TRACE(name);
