@@ -1,10 +1,12 @@
 #include "geometry/planar/generate_mesh_2d.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "foundation/containers/index_map.h"
 #include "foundation/containers/table.h"
@@ -131,6 +133,29 @@ std::string PlaceText(const Point3d& p) { return Join("(", p.x, ", ", p.y, ")");
   return false;
 }
 
+/// Two lines of the outline that join the same two points, each with the domain on one side and
+/// something else on the other, put the domain on both sides of one line: the flanks of a crack
+/// that coincide have been joined into one, and the mesh would close the crack.
+[[nodiscard]] bool CheckCoincidentFlanks(const Mesh& mesh) {
+  std::map<std::tuple<int, int, int>, int> curveOf;  // by domain and the line with it on the left
+  for (const Segment& segment : mesh.segments) {
+    if (segment.domin == segment.domout) continue;
+    for (const auto& [domain, from, to] : {std::tuple(segment.domin, segment.p1, segment.p2),
+                                           std::tuple(segment.domout, segment.p2, segment.p1)}) {
+      if (domain == 0) continue;
+      curveOf.emplace(std::tuple(domain, from, to), segment.edgenr);
+      const auto reverse = curveOf.find({domain, to, from});
+      if (reverse == curveOf.end()) continue;
+      PrintError("The boundary of domain ", domain, " runs back along itself from ",
+                 PlaceText(mesh.points[from]), " to ", PlaceText(mesh.points[to]), ", on curves ",
+                 reverse->second, " and ", segment.edgenr,
+                 ": the flanks of a crack must not coincide");
+      return false;
+    }
+  }
+  return true;
+}
+
 /// What may have kept the front from closing.
 std::string TroubleOf(const Mesh& mesh, Outline outline) {
   std::string trouble;
@@ -241,7 +266,9 @@ MeshingOutcome FillDomains(const SplineGeometry2d& geometry, MeshSlot& slot, dou
     }
     const Table<IndexPair> outlines = CollectOutlines(mesh);
     for (const int domain : outlines.Indices()) mesh.AddFaceDescriptor({domain, 0, 0, 0});
-    if (!CheckCrossings(mesh) || !CheckOutlines(mesh, outlines)) return MeshingOutcome::Failed;
+    if (!CheckCrossings(mesh) || !CheckCoincidentFlanks(mesh) || !CheckOutlines(mesh, outlines)) {
+      return MeshingOutcome::Failed;
+    }
 
     if (!box) box = AnnounceBox(geometry);
     mesh.SetLocalH(box->PMin(), box->PMax(), sizeGrading);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/geometry/length_scale.h"
 #include "foundation/messages/messages.h"
 #include "foundation/search/point_grid.h"
 #include "mesh/mesh.h"
@@ -49,8 +50,14 @@ std::optional<CurvePartition> Subdivide(const splinesegment& curve, const CurveP
   return done;
 }
 
+/// The merging distance, in proportion to a geometry beyond the ordinary sizes: a fixed one would
+/// be a tenth of each segment of a small outline, and join nodes of curves that cross.
 double MergeTolerance(const Array<CurvePartition>& partitions) {
-  double tolerance = mergeDistance;
+  Box3d extent = Box3d::Empty();
+  for (const CurvePartition& nodes : partitions) {
+    for (const CurveNode& node : nodes) extent.AddPoint(InPlane(node.position));
+  }
+  double tolerance = mergeDistance * LengthScale(extent.Diameter());
   for (const CurvePartition& nodes : partitions) {
     for (std::size_t i = 1; i < nodes.size(); ++i) {
       const double length = Dist(nodes[i - 1].position, nodes[i].position);

@@ -293,10 +293,16 @@ TEST_F(PlanarMeshing, RefusesACrossingBeforeMeshingAndNamesIt) {
     wobbly.push_back({radius * std::cos(angle), radius * std::sin(angle)});
   }
   wobbly[100] = {1.5, 0.01};
+  std::vector<SplinePoint2d> star;  // 101 corners 1e-3 from the origin, joined to every second one
+  for (int i = 0; i < 101; ++i) {
+    const double angle = 4 * std::numbers::pi * i / 101;
+    star.push_back({1e-3 * std::cos(angle), 1e-3 * std::sin(angle)});
+  }
   const struct {
     const char* name;
     std::function<void(SplineGeometry2d&)> add;
     const char* message;
+    double h = 0.1;
   } cases[] = {
       {"figure eight",
        [](auto& g) {
@@ -318,13 +324,23 @@ TEST_F(PlanarMeshing, RefusesACrossingBeforeMeshingAndNamesIt) {
          AddLoop(g, {{0.53, 0.47}, {1.53, 0.47}, {1.53, 1.47}, {0.53, 1.47}}, 2, 0);
        },
        "The boundaries of domains 1 and 2 cross at (1, 0.47)"},
+      // A crack of no width: its flanks would be joined into one line, and the crack closed.
+      {"crack of coincident flanks",
+       [](auto& g) {
+         AddLoop(g, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}, {0.6, 0.5}, {0, 0.5}}, 1, 0);
+       },
+       "The boundary of domain 1 runs back along itself from (0.6, 0.5)"},
+      // Each side of the star is cut at its middle, nearer to a corner of the star than a tenth of
+      // a piece; the merging distance shrinks with the geometry, so that the two stay apart.
+      {"small star", [&](auto& g) { AddLoop(g, star, 1, 0); },
+       "The boundary of domain 1 crosses itself at (0.000998066, 3.10547e-05)", 1e-4},
   };
-  for (const auto& [name, add, message] : cases) {
+  for (const auto& [name, add, message, h] : cases) {
     SCOPED_TRACE(name);
     geometry = {};
     add(geometry);
     const CapturedOutput console;
-    EXPECT_EQ(Generate(0.1), MeshingOutcome::Failed);
+    EXPECT_EQ(Generate(h), MeshingOutcome::Failed);
     EXPECT_THAT(console.Text(), HasSubstr(std::string("ERROR: ") + message));
     EXPECT_THAT(console.Text(), testing::Not(HasSubstr("trying again")));
   }
