@@ -66,6 +66,14 @@ protected:
                          [&](const Element& element) { return element.type == type; });
   }
 
+  /// Whether the elements of the layer, domain 2, are prisms and no others are.
+  bool LayerIsPrisms() {
+    const Array<Element>& elements = CurrentMesh().volumeElements;
+    return std::all_of(elements.begin(), elements.end(), [](const Element& element) {
+      return (element.index == 2) == (element.type == ElementType::Prism);
+    });
+  }
+
   int QuadCount() {
     const Array<SurfaceElement>& elements = CurrentMesh().surfaceElements;
     return std::count_if(elements.begin(), elements.end(),
@@ -307,10 +315,7 @@ TEST_F(Identifications, ALayerWhoseSidesLeanIsFilledWithSlantedPrisms) {
     const double rise = thickness / std::cos(degrees * std::numbers::pi / 180);
     EXPECT_NEAR(Volume(CurrentMesh()), 3 + rise, 1e-9);
     EXPECT_NEAR(Volume(CurrentMesh(), 2), rise, 1e-9);
-    const Array<Element>& elements = CurrentMesh().volumeElements;
-    EXPECT_TRUE(std::all_of(elements.begin(), elements.end(), [](const Element& element) {
-      return (element.index == 2) == (element.type == ElementType::Prism);
-    }));
+    EXPECT_TRUE(LayerIsPrisms());
   }
 }
 
@@ -321,10 +326,7 @@ TEST_F(Identifications, ACoatCutAlongItsRodIsOneSheetOfPrisms) {
       "solid cut = plane(0.5,0,0;-1,0,0) and plane(0,0,0;0,0,-1) and plane(0,0,2;0,0,1);"
       "solid rod = inner and cut; solid coat = outer and not inner and cut -maxh=0.1;"
       "tlo rod; tlo coat; identify closesurfaces inner outer;");
-  const Array<Element>& elements = CurrentMesh().volumeElements;
-  EXPECT_TRUE(std::all_of(elements.begin(), elements.end(), [](const Element& element) {
-    return (element.index == 2) == (element.type == ElementType::Prism);
-  }));
+  EXPECT_TRUE(LayerIsPrisms());
 }
 
 // The slanted end meets the cylinders at up to 40 degrees from their normal, so the copy of each
