@@ -84,9 +84,9 @@ private:
   const double totalArea;
   FaceCover cover;
   Array<int> elementsAtPoint;  ///< Per front point: how many this run has built there.
-  int trials = 0;
+  long trials = 0;
   long linesOnFront = 0;  ///< Every line that has been on the front, the boundary's included.
-  int nextMessage = 0;
+  long nextMessage = 0;
   int previousLineCount = 0;
 
   // The present base line. `local` and `plane` number points and lines alike.

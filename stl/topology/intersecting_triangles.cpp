@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <span>
 #include <utility>
 #include <vector>
@@ -294,9 +295,14 @@ Point3d MeetingPoint(const STLTopology& surface, int trig, int other) {
 }  // namespace
 
 Array<SurfaceCrossing> FindCrossings(const STLTopology& surface) {
+  // Each pair once, lower triangle first; the test may find it in one order only.
   Array<std::pair<IndexPair, Point3d>> meetings;
+  std::set<std::pair<int, int>> met;
   for (const auto [trig, other] : FindIntersectingTriangles(surface)) {
-    if (trig < other) meetings.Append({{trig, other}, MeetingPoint(surface, trig, other)});
+    const auto [lower, upper] = std::minmax(trig, other);
+    if (met.emplace(lower, upper).second) {
+      meetings.Append({{lower, upper}, MeetingPoint(surface, lower, upper)});
+    }
   }
 
   Array<int> parent(surface.triangles.Size());
