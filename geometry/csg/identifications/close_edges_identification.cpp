@@ -54,9 +54,11 @@ void CloseEdgesIdentification::IdentifyFaces(const Mesh& /*mesh*/) {
   OutputMessage("Identification::IdentifyFaces called for base-class\n");
 }
 
-void CloseEdgesIdentification::BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh,
-                                                    int face) const {
+std::optional<std::string> CloseEdgesIdentification::BuildSurfaceElements(Array<Segment>& boundary,
+                                                                          Mesh& mesh,
+                                                                          int face) const {
   if (IsFaceOn(mesh, face, facet)) BuildQuadLayer(boundary, mesh, face);
+  return std::nullopt;
 }
 
 }  // namespace kelmor

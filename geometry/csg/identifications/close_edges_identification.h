@@ -18,7 +18,9 @@ public:
   void IdentifyPoints(Mesh& mesh) const override;
   /// Identifies none.
   void IdentifyFaces(const Mesh& mesh) override;
-  void BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const override;
+  [[nodiscard]] std::optional<std::string> BuildSurfaceElements(Array<Segment>& boundary,
+                                                                Mesh& mesh,
+                                                                int face) const override;
 
 private:
   bool IsOnEdge(const Surface& surface, const Point3d& p) const;

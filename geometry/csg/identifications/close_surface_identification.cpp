@@ -83,13 +83,13 @@ void CloseSurfaceIdentification::IdentifyPoints(Mesh& mesh) const {
       [this](const Point3d& p, const Point3d& q) { return LiesAcross(p, q); }, "identify points ");
 }
 
-void CloseSurfaceIdentification::BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh,
-                                                      int face) const {
+std::optional<std::string> CloseSurfaceIdentification::BuildSurfaceElements(
+    Array<Segment>& boundary, Mesh& mesh, int face) const {
   if (const int count = BuildQuadLayer(boundary, mesh, face)) {
     OutputMessage(Join(" insert quad layer of ", count, " elements at face ", face));
-  } else {
-    CopyFaceMesh(boundary, mesh, face);
+    return std::nullopt;
   }
+  return CopyFaceMesh(boundary, mesh, face);
 }
 
 }  // namespace kelmor

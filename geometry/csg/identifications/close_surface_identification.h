@@ -22,7 +22,9 @@ public:
   static double SteepestLean();
   bool CrossesLayer(const SpecialPoint& a, const SpecialPoint& b) const override;
   void IdentifyPoints(Mesh& mesh) const override;
-  void BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const override;
+  [[nodiscard]] std::optional<std::string> BuildSurfaceElements(Array<Segment>& boundary,
+                                                                Mesh& mesh,
+                                                                int face) const override;
 
 private:
   /// Whether q lies roughly along the normal of s1 from its point p.

@@ -272,8 +272,9 @@ bool Identification::IdentifiesFace(int face) const {
                      [&](const IndexPair& pair) { return pair.Contains(face); });
 }
 
-void Identification::CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face) const {
-  if (boundary.Empty() || !IdentifiesFace(face)) return;
+std::optional<std::string> Identification::CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh,
+                                                        int face) const {
+  if (boundary.Empty() || !IdentifiesFace(face)) return std::nullopt;
   Array<SurfaceElement> copies;
   Array<int> points;
   for (const SurfaceElement& element : mesh.surfaceElements) {
@@ -283,7 +284,7 @@ void Identification::CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face
     copies.Append(element);
     for (const int point : element.Points()) points.Append(point);
   }
-  if (copies.Empty()) return;
+  if (copies.Empty()) return std::nullopt;
   OutputMessage(Join(" copy face ", face, " from face ", copies.Last().index));
 
   MeshPointIndex index(mesh, model.LengthScale());
@@ -297,10 +298,9 @@ void Identification::CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face
     const bool inward = !FacesOutward(mesh, copy, surface);
     // The copies all face one way, unless the mesh folds over where it has been moved.
     if (reversed.value_or(inward) != inward) {
-      PrintError("The mesh copied across the layer ", Between(), " (identification ", nr,
-                 ") folds over near ", mesh.points[copy.PNum(1)],
-                 ": its side leans too far for elements of this size");
-      return;
+      return Join("The mesh copied across the layer ", Between(), " (identification ", nr,
+                  ") folds over near ", mesh.points[copy.PNum(1)],
+                  ": its side leans too far for elements of this size");
     }
     reversed = inward;
   }
@@ -310,6 +310,7 @@ void Identification::CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face
     mesh.AddSurfaceElement(copy);
   }
   boundary.Clear();
+  return std::nullopt;
 }
 
 Array<Vec3d> Identification::LeanInside(const Mesh& mesh, const Array<int>& points,

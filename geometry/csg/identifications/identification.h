@@ -77,8 +77,10 @@ public:
   bool IdentifiesFace(int face) const;
 
   /// Makes those elements of a face that the identification dictates, and leaves in `boundary` the
-  /// segments around what is still to be meshed.
-  virtual void BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const = 0;
+  /// segments around what is still to be meshed. Gives why, where the face cannot be made so.
+  [[nodiscard]] virtual std::optional<std::string> BuildSurfaceElements(Array<Segment>& boundary,
+                                                                        Mesh& mesh,
+                                                                        int face) const = 0;
 
 protected:
   using PointTest = std::function<bool(const Point3d&)>;
@@ -96,8 +98,10 @@ protected:
   void PairNearest(Mesh& mesh, const PointTest& isFirst, const PointTest& isSecond,
                    const PairTest& fits, std::string_view debugText) const;
 
-  /// Copies the face's partner, if that has its elements, and then empties `boundary`.
-  void CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh, int face) const;
+  /// Copies the face's partner, if that has its elements, and then empties `boundary`. Gives why,
+  /// and adds no element, where the copy would fold over.
+  [[nodiscard]] std::optional<std::string> CopyFaceMesh(Array<Segment>& boundary, Mesh& mesh,
+                                                        int face) const;
   /// For each of the points, in order, where the side of the layer leans: how far its copy must
   /// lie from its projection to follow the pairs at the face's boundary. Nothing where those lie
   /// straight across to within `straight`.

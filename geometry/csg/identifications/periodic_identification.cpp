@@ -57,11 +57,14 @@ void PeriodicIdentification::IdentifyFaces(const Mesh& mesh) {
   }
 }
 
-void PeriodicIdentification::BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh,
-                                                  int face) const {
-  if (boundary.Empty() || !(IsFaceOn(mesh, face, s1) || IsFaceOn(mesh, face, s2))) return;
+std::optional<std::string> PeriodicIdentification::BuildSurfaceElements(Array<Segment>& boundary,
+                                                                        Mesh& mesh,
+                                                                        int face) const {
+  if (boundary.Empty() || !(IsFaceOn(mesh, face, s1) || IsFaceOn(mesh, face, s2))) {
+    return std::nullopt;
+  }
   *debugOut << "surfs found !\n";
-  CopyFaceMesh(boundary, mesh, face);
+  return CopyFaceMesh(boundary, mesh, face);
 }
 
 }  // namespace kelmor

@@ -15,7 +15,9 @@ public:
   void IdentifyPoints(Mesh& mesh) const override;
   /// Warns of each face that is left without a partner.
   void IdentifyFaces(const Mesh& mesh) override;
-  void BuildSurfaceElements(Array<Segment>& boundary, Mesh& mesh, int face) const override;
+  [[nodiscard]] std::optional<std::string> BuildSurfaceElements(Array<Segment>& boundary,
+                                                                Mesh& mesh,
+                                                                int face) const override;
 };
 
 }  // namespace kelmor

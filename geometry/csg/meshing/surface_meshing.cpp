@@ -1,6 +1,7 @@
 #include "geometry/csg/meshing/surface_meshing.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/containers/index_map.h"
 #include "foundation/containers/table.h"
@@ -122,7 +123,11 @@ private:
     Array<Segment> boundary = BoundaryOf(face);
     boundary.DeleteIf(FacesTip);
     for (const auto& identification : model.identifications) {
-      identification->BuildSurfaceElements(boundary, mesh, face);
+      if (auto refusal = identification->BuildSurfaceElements(boundary, mesh, face)) {
+        if (!fault) fault.message = std::move(*refusal);
+        EndFace();
+        return;
+      }
     }
     const bool hasQuadLayer = mesh.surfaceElements.Size() > elementsBefore;
     if (!boundary.Empty()) {
@@ -227,8 +232,10 @@ private:
     BeginFace(face);
     Array<Segment> boundary = BoundaryOf(face);
     for (const auto& identification : model.identifications) {
-      if (identification->IdentifiesFace(face)) {
-        identification->BuildSurfaceElements(boundary, mesh, face);
+      if (!identification->IdentifiesFace(face)) continue;
+      if (auto refusal = identification->BuildSurfaceElements(boundary, mesh, face)) {
+        if (!fault) fault.message = std::move(*refusal);
+        break;
       }
     }
     EndFace();
