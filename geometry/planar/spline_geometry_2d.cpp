@@ -1,6 +1,7 @@
 #include "geometry/planar/spline_geometry_2d.h"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 #include <utility>
 #include <vector>
@@ -150,9 +151,15 @@ std::vector<int> AddMergedPoints(const Array<CurvePartition>& partitions,
                                  const Array<std::unique_ptr<splinesegment>>& curves,
                                  double tolerance, Mesh& mesh) {
   const std::map<std::pair<double, double>, CurveEnd> ends = CurveEnds(partitions, curves);
+  // Every place asked about is the end of a curve.
+  const auto endAt = [&](const CurvePlace& place) -> const CurveEnd& {
+    const auto end = ends.find({place.Position().x, place.Position().y});
+    assert(end != ends.end());
+    return end->second;
+  };
   const auto wouldPinch = [&](const CurvePlace& a, const CurvePlace& b) {
-    const CurveEnd& first = ends.at({a.Position().x, a.Position().y});
-    const CurveEnd& second = ends.at({b.Position().x, b.Position().y});
+    const CurveEnd& first = endAt(a);
+    const CurveEnd& second = endAt(b);
     return first.IsClosed() && second.IsClosed() && first.SharesDomain(second);
   };
   PointGrid grid(tolerance / mergeShareOfShortestSegment);

@@ -261,11 +261,10 @@ private:
     const SurfaceElement& base = group.faces[baseNr];
     Box3d box = Box3d::Empty();
     for (const Point3d& p : group.points) box.AddPoint(p);
-    const Point3d& a = group.points[base.PNum(1)];
-    const Point3d& b = group.points[base.PNum(2)];
-    const Point3d& c = group.points[base.PNum(3)];
-    Box3d cube(Center(a, b, c));
-    cube.Increase((Dist(a, b) + Dist(b, c) + Dist(c, a)) / 3);
+    // The cube of `AppendCube`, so that every face that its tetrahedra may meet is found.
+    Box3d cube(
+        Center(group.points[base.PNum(1)], group.points[base.PNum(2)], group.points[base.PNum(3)]));
+    cube.Increase(CubeHalfSide(base, group.points));
     box.AddPoint(cube.PMin());
     box.AddPoint(cube.PMax());
     outsideFaces.clear();
@@ -361,14 +360,19 @@ private:
     return chosen;
   }
 
-  /// The sides of a cube about the face, half as wide as the face's mean edge is long, with their
-  /// normals pointing out; appends its corners to `points`.
-  static Array<SurfaceElement> AppendCube(const SurfaceElement& face, Array<Point3d>& points) {
+  /// Half the side of the cube about a face: the face's mean edge.
+  static double CubeHalfSide(const SurfaceElement& face, const Array<Point3d>& points) {
     const Point3d& a = points[face.PNum(1)];
     const Point3d& b = points[face.PNum(2)];
     const Point3d& c = points[face.PNum(3)];
-    const Point3d centre = Center(a, b, c);
-    const double half = (Dist(a, b) + Dist(b, c) + Dist(c, a)) / 3;
+    return (Dist(a, b) + Dist(b, c) + Dist(c, a)) / 3;
+  }
+
+  /// The sides of a cube about the face, half as wide as the face's mean edge is long, with their
+  /// normals pointing out; appends its corners to `points`.
+  static Array<SurfaceElement> AppendCube(const SurfaceElement& face, Array<Point3d>& points) {
+    const Point3d centre = Center(points[face.PNum(1)], points[face.PNum(2)], points[face.PNum(3)]);
+    const double half = CubeHalfSide(face, points);
     Array<SurfaceElement> sides;
     for (int axis = 0; axis < 3; axis++) {
       std::array<Vec3d, 3> e;
