@@ -125,7 +125,11 @@ private:
   }
 
   /// An edge along a layer that has no twin may have one that lies too far askew along the side.
+  /// One whose twin is there, meshed already or not, stands on a side that leans little enough.
   void NoteSteepSide(const Identification& identification, const SpecialPoint& point) {
+    for (int i = 1; i <= pointCount; ++i) {
+      if (AreTwins(identification, point, open[i])) return;
+    }
     for (int i = 1; i <= pointCount && !steepSide; ++i) {
       if (identification.LeansTooFar(point, open[i]) ||
           identification.LeansTooFar(open[i], point)) {

@@ -364,6 +364,25 @@ TEST_F(Identifications, ALayerWhoseSidesLeanAlmostAlongItIsRefusedByName) {
   EXPECT_THAT(output.Text(), testing::HasSubstr("by more than 70 degrees"));
 }
 
+// The layer is cut in two across, so the edge where the halves meet has a twin that another edge
+// has taken already; the points along the side beyond it are no twins that lean too far.
+TEST_F(Identifications, ALayerCutAcrossIsPrismsOnBothSides) {
+  for (const double h : {1.0, 0.5, 0.2}) {
+    SCOPED_TRACE(h);
+    meshingParameters.meshsize = h;
+    MeshValidly(
+        "solid roof = plane(0,0,1;0,0,1); solid top = plane(0,0,1.05;0,0,1);"
+        "solid base = orthobrick(0,0,0;4,1,2) and roof;"
+        "solid a = orthobrick(0,0,0;2,1,2) and top and not roof;"
+        "solid b = orthobrick(2,0,0;4,1,2) and top and not roof;"
+        "tlo base; tlo a; tlo b; identify closesurfaces roof top;");
+    const Array<Element>& elements = CurrentMesh().volumeElements;
+    EXPECT_TRUE(std::all_of(elements.begin(), elements.end(), [](const Element& element) {
+      return (element.index != 1) == (element.type == ElementType::Prism);
+    }));
+  }
+}
+
 // Between two whole balls the layer has no side, and so no quadrilaterals for its prisms to grow
 // from; alone or around a core, it must not be filled with tetrahedra instead.
 TEST_F(Identifications, ALayerWithoutSidesIsRefusedByName) {
