@@ -101,6 +101,9 @@ int Adfront2::GetLocals(int base, double radius, LocalFront2d& local) {
 }
 
 void Adfront2::CollectNearLines(int base, double radius, LocalFront2d& local) {
+  // A line that reaches just as far as the radius, as on a symmetric surface, is taken whichever
+  // way rounding puts it.
+  constexpr double atReach = 1e-9;
   const Point3d& origin = points[lines[base].ends.i1].p;
   Box3d reach(origin);
   reach.Increase(radius);
@@ -110,7 +113,7 @@ void Adfront2::CollectNearLines(int base, double radius, LocalFront2d& local) {
   for (const int line : nearLines) {
     const Point3d& a = points[lines[line].ends.i1].p;
     const Point3d& b = points[lines[line].ends.i2].p;
-    if (line != base && Dist(Center(a, b), origin) <= radius + 0.5 * Dist(a, b)) {
+    if (line != base && Dist(Center(a, b), origin) <= (radius + 0.5 * Dist(a, b)) * (1 + atReach)) {
       local.frontLines.Append(line);
     }
   }

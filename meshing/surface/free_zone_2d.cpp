@@ -13,6 +13,10 @@ constexpr double edgeTolerance = 1e-5;
 // How far a corner may lie beyond a segment's line and still count as on one side with the others.
 constexpr double cornerTolerance = 1e-7;
 constexpr double shortestSegment = 1e-8;
+// On a symmetric surface, points often lie on an edge and corners in line, and rounding alone puts
+// them to either side. Within this distance, or this sine of a turn, they are taken as exactly
+// there, which rounding of a copy scaled or moved by a little cannot change.
+constexpr double onEdge = 1e-9;
 
 }  // namespace
 
@@ -42,7 +46,10 @@ bool FreeZone2d::FreeZoneIsConvex() const {
   Point2d previous = corners.back();
   for (const Point2d& corner : corners) {
     const Vec2d outgoing = corner - previous;
-    if (!(Cross(incoming, outgoing) > 0)) return false;
+    const double turn = Cross(incoming, outgoing);
+    if (!(turn > 0 && turn * turn > onEdge * onEdge * incoming.Length2() * outgoing.Length2())) {
+      return false;
+    }
     incoming = outgoing;
     previous = corner;
   }
@@ -50,8 +57,12 @@ bool FreeZone2d::FreeZoneIsConvex() const {
 }
 
 bool FreeZone2d::PointInFreeZone(const Point2d& p) const {
-  if (p.x < lower.x || p.x > upper.x || p.y < lower.y || p.y > upper.y) return false;
-  return std::ranges::all_of(edges, [&](const HalfPlane& edge) { return edge.Distance(p) <= 0; });
+  if (p.x < lower.x - onEdge || p.x > upper.x + onEdge || p.y < lower.y - onEdge ||
+      p.y > upper.y + onEdge) {
+    return false;
+  }
+  return std::ranges::all_of(edges,
+                             [&](const HalfPlane& edge) { return edge.Distance(p) <= onEdge; });
 }
 
 // Two convex sets are apart exactly when an edge of one of them separates them.

@@ -17,9 +17,9 @@ public:
 
   const std::vector<Point2d>& Corners() const { return corners; }
 
-  /// Whether every corner turns strictly left.
+  /// Whether every corner turns strictly left; corners all but in line do not.
   bool FreeZoneIsConvex() const;
-  /// The boundary belongs to the zone.
+  /// The boundary, and what rounding puts just beyond it, belongs to the zone.
   bool PointInFreeZone(const Point2d& p) const;
   /// Whether the segment may enter the zone. One that runs along an edge or touches a corner does
   /// not: those are the front lines next to the ones a rule maps.

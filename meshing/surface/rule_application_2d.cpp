@@ -16,6 +16,11 @@ constexpr double shapeWeight = 10;
 constexpr double jacobianWeight = 5;
 constexpr double smallestArea = 1e-6;
 constexpr double flatBadness = 1e8;
+// Mirror images of a rule on a symmetric front are equally bad but for rounding, as are three
+// points all but in line: within these shares such a tie goes as it would without rounding, to the
+// candidate found first and to the orientation that holds.
+constexpr double equalError = 1e-9;
+constexpr double inLine = 1e-9;
 
 template <typename... Parts>
 void Trace(const Parts&... parts) {
@@ -147,7 +152,8 @@ void RuleApplication2d::TryMapping() {
   Trace("rule ok");
   ++counts[ruleNumber].canCount;
   BuildCandidate();
-  if (const double error = CandidateError(); error < errorToBeat) {
+  if (const double error = CandidateError();
+      error < errorToBeat - equalError * std::max(1.0, errorToBeat)) {
     if (ruleTestMode) TraceCandidate();
     errorToBeat = error;
     std::swap(best, candidate);
@@ -180,7 +186,10 @@ bool RuleApplication2d::FreeZoneIsFree() const {
 bool RuleApplication2d::OrientationsHold() const {
   for (const int i : rule->orientations.Indices()) {
     const auto at = [&](int k) { return front->points[pointMap[rule->orientations[i][k]]]; };
-    if (Cross(at(2) - at(1), at(3) - at(2)) < 0) {
+    const Vec2d in = at(2) - at(1);
+    const Vec2d out = at(3) - at(2);
+    if (const double turn = Cross(in, out);
+        turn < 0 && turn * turn > inLine * inLine * in.Length2() * out.Length2()) {
       Trace("Orientation ", i, " not ok");
       return false;
     }

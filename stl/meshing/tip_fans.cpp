@@ -21,6 +21,13 @@ constexpr int leastWedges = 3;
 // Wedges that add up to more than the angle of the surface at the tip fold over each other.
 constexpr double angleExcess = 0.05;
 constexpr double samePoint = 1e-10;
+// A wedge whose normal lies between those of two triangles at a symmetric tip faces both alike
+// but for rounding; within this difference of cosines the triangle met first keeps it.
+constexpr double equalFacing = 1e-9;
+// A wedge whose rim edge points at the tip, or that stands upright on the surface, faces either way
+// but for rounding. Below this sine of its angle at the tip, or of its tilt, it counts as not
+// following the surface, as it would be without rounding.
+constexpr double uprightOrFlat = 1e-9;
 
 /// A hole's boundary: the open edges, by their points.
 class OpenEdges {
@@ -74,9 +81,11 @@ public:
   }
 
   /// Finds the hole around the tip, which is the mesh point `apex`, as lines from the tip and a
-  /// rim that meets each once; fails on any other shape.
+  /// rim that meets each once, or as a rim that leaves the tip and comes back to it, where elements
+  /// around the tip leave a gap between them; fails on any other shape.
   bool Find(int apex) {
     tip = apex;
+    if (IsCornerOfHole()) return FollowRimFromTip();
     for (const int first : open.From(tip)) {
       std::optional<Chain> chain = FollowLine(open[first].p2);
       if (!chain) return false;
@@ -131,8 +140,12 @@ private:
   /// Whether the triangle faces the way that the surface does at its first corner.
   bool FollowsSurface(const SurfaceElement& triangle) const {
     const int trig = triangle.GeomInfo(1);
-    return geometry.IsTrig(trig) &&
-           triangle.Normal(mesh.points) * geometry.triangles[trig].normal > 0;
+    if (!geometry.IsTrig(trig)) return false;
+    const Point3d& corner = mesh.points[triangle.PNum(1)];
+    const Vec3d along = mesh.points[triangle.PNum(2)] - corner;
+    const Vec3d across = mesh.points[triangle.PNum(3)] - corner;
+    return Cross(along, across) * geometry.triangles[trig].normal >
+           uprightOrFlat * along.Length() * across.Length();
   }
 
   /// Cuts an ear off each stretch of the rim that runs back round the tip, on either side of it,
@@ -184,6 +197,26 @@ private:
       from = std::exchange(next, open[step].p2);
     }
     return std::nullopt;
+  }
+
+  /// Whether the hole passes the tip once, along no line.
+  bool IsCornerOfHole() const {
+    if (!open.IsSimple(tip)) return false;
+    const int next = open[open.From(tip).front()].p2;
+    return !segments.Used(IndexPair(tip, next)) || !segments.Used(IndexPair(next, tip));
+  }
+
+  /// Walks the rim of a hole at whose corner the tip lies, from the tip back to it. The rim leaves
+  /// out the two edges at the tip, which the fan's first and last wedges cover.
+  bool FollowRimFromTip() {
+    int at = open[open.From(tip).front()].p2;
+    while (at != tip) {
+      if (!open.IsSimple(at) || rim.size() > mostRimEdges) return false;
+      const Segment& edge = open[open.From(at).front()];
+      if (edge.p2 != tip) rim.push_back(edge);
+      at = edge.p2;
+    }
+    return !rim.empty();
   }
 
   /// Walks the rim from the end of the first line until it is back there, passing the end of
@@ -252,7 +285,7 @@ private:
     double bestCos = -2;
     for (const int trig : geometry.trigsperpoint[point]) {
       const double cos = geometry.triangles[trig].normal * normal;
-      if (cos > bestCos) {
+      if (cos > bestCos + equalFacing) {
         bestCos = cos;
         best = trig;
       }

@@ -455,5 +455,40 @@ TEST_F(STLPipeline, AShapeMeshesAlikeAtAnySizeThatCanBeRead) {
   }
 }
 
+// Rounding alone parts copies of a symmetric surface that differ by a scale of 1e-9: points lie on
+// the edges of free zones, wedges at the tip point along the surface, and rules tie. Each such
+// place is settled as it would be without rounding, so the copies mesh alike at every fineness.
+TEST_F(STLPipeline, CopiesThatRoundingAloneTellsApartMeshAlike) {
+  struct Fineness {
+    double curvatureSafety, segmentsPerEdge, grading;
+    double chartDistance, lineLength, closeEdges;
+  };
+  const Facets cone = ConeFacets(60, 5);
+  for (const Fineness& fineness :
+       {Fineness{1, 0.3, 0.7, 0.8, 0.2, 0.5}, Fineness{1.5, 0.5, 0.5, 1, 0.35, 1},
+        Fineness{2, 1, 0.3, 1.5, 0.5, 2}, Fineness{3, 2, 0.2, 2, 1.5, 3.5},
+        Fineness{5, 3, 0.1, 5, 3, 5}}) {
+    std::vector<std::pair<int, double>> results;
+    for (const double scale : {1 - 1e-9, 1.0, 1 + 1e-9}) {
+      meshingParameters = {};
+      meshingParameters.curvaturesafety = fineness.curvatureSafety;
+      meshingParameters.segmentsperedge = fineness.segmentsPerEdge;
+      meshingParameters.grading = fineness.grading;
+      stlOptions.resthchartdistfac = fineness.chartDistance;
+      stlOptions.resthlinelengthfac = fineness.lineLength;
+      stlOptions.resthcloseedgefac = fineness.closeEdges;
+      Load(Moved(cone, scale, {}));
+      ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done) << fineness.grading << " at " << scale;
+      const Mesh& mesh = *slot.Get();
+      EXPECT_THAT(mesh, IsValidVolumeMesh());
+      results.emplace_back(mesh.volumeElements.Size(), MinDihedralAngle(mesh));
+    }
+    for (const auto& [elements, angle] : results) {
+      EXPECT_NEAR(elements, results[1].first, 0.1 * results[1].first) << fineness.grading;
+      EXPECT_NEAR(angle, results[1].second, 3) << fineness.grading;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelmor
