@@ -169,6 +169,27 @@ TEST_F(Charts, EachRestrictionGivesItsSize) {
                    {&STLOptions::resthchartdistenable, &STLOptions::resthcloseedgeenable}));
 }
 
+// On a smooth body the margins alone size the mesh. A chart's margin turns from the chart angle to
+// the outer chart angle, so the least size is the chord of that turn on the body's radius, divided
+// by the factor: under a factor near 1 the elements are about as large as the radius.
+TEST_F(Charts, TheMarginsSizeABallByItsRadiusAndTheFactor) {
+  const double turn = Radians(stlOptions.outerchartangle - stlOptions.chartangle);
+  for (const double radius : {1.0, 3.0}) {
+    for (const double factor : {0.8, 2.0}) {
+      stlOptions.resthchartdistfac = factor;
+      stlOptions.resthlinelengthenable = stlOptions.resthcloseedgeenable = false;
+      Analyse(FacetsOf(BallSurface(24, radius)));
+      ResetMeshSizeTree(*geometry, *slot.Get());
+      RestrictMeshSize(*geometry, *slot.Get(), 1000);
+
+      double least = std::numeric_limits<double>::max();
+      for (const Point3d& p : geometry->points) least = std::min(least, slot.Get()->GetH(p));
+      EXPECT_NEAR(least * factor / radius, 2 * std::sin(turn / 2), 0.1)
+          << "radius " << radius << ", factor " << factor;
+    }
+  }
+}
+
 TEST(PointCloud, AgreesWithASweepOfAllPoints) {
   RandomGeometry random;
   std::vector<Point3d> points(300);
