@@ -9,10 +9,6 @@
 namespace kelmor {
 namespace {
 
-// The regular triangle and tetrahedron of side 1, which an element of that size is at its best.
-const double regularTriangleArea = std::sqrt(3.0) / 4;
-const double regularTetVolume = 1 / (6 * std::sqrt(2.0));
-
 /// The volume that the surface encloses, by the divergence theorem from its first corner.
 double EnclosedVolume(const STLTopology& surface) {
   double volume = 0;
@@ -27,11 +23,10 @@ double EnclosedVolume(const STLTopology& surface) {
 }  // namespace
 
 bool CheckSurfaceFits(const STLTopology& surface, double h) {
-  const double perElement = regularTriangleArea * h * h;
   double total = 0;
   int largest = 0;
   for (const int trig : surface.triangles.Indices()) {
-    total += surface.triangles[trig].Area(surface.points) / perElement;
+    total += TrianglesToCover(surface.triangles[trig].Area(surface.points), h);
     if (largest == 0 || surface.triangles[trig].Area(surface.points) >
                             surface.triangles[largest].Area(surface.points)) {
       largest = trig;
@@ -41,7 +36,8 @@ bool CheckSurfaceFits(const STLTopology& surface, double h) {
   const STLTriangle& triangle = surface.triangles[largest];
   PrintError("The surface would need about ", total, " triangles at the mesh size ", h,
              ", more than the ", mostSurfaceElements, " that can be made; its triangle ", largest,
-             " near ", triangle.centroid, " alone ", triangle.Area(surface.points) / perElement);
+             " near ", triangle.centroid, " alone ",
+             TrianglesToCover(triangle.Area(surface.points), h));
   return false;
 }
 
@@ -67,7 +63,7 @@ bool CheckLinesFit(const STLGeometry& geometry, const Mesh& mesh) {
 }
 
 bool CheckVolumeFits(const STLTopology& surface, double h) {
-  const double total = EnclosedVolume(surface) / (regularTetVolume * h * h * h);
+  const double total = TetrahedraToFill(EnclosedVolume(surface), h);
   if (total <= mostVolumeElements) return true;
   PrintError("The volume would need about ", total, " tetrahedra at the mesh size ", h,
              ", more than the ", mostVolumeElements, " that can be made");

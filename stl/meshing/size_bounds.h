@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mesh/element_counts.h"
 #include "mesh/mesh.h"
 #include "stl/stl_geometry.h"
 
@@ -9,11 +10,6 @@
 // meshed, by what follows from the surface and the sizes asked alone.
 
 namespace kelmor {
-
-/// The most segments of all lines, and the most surface elements, that a job may make.
-inline constexpr double mostSurfaceElements = 1e7;
-/// The most tetrahedra.
-inline constexpr double mostVolumeElements = 1e7;
 
 /// Whether the surface, meshed by triangles of at most side `h`, needs no more than
 /// `mostSurfaceElements`. If not, prints an error with the count and the triangle that asks most.
