@@ -171,17 +171,10 @@ void CsgModel::CalcTriangleApproximation(const Box3d& box, double detail, double
   detail = detail > 0 ? std::max(detail, finestDetail) : defaultDetail;
 
   triangleApproximations.Clear();
-  Array<int> ownSurfaces;
   for (const int i : topLevel.Indices()) {
-    const TopLevelEntry& entry = topLevel[i];
-    entry.solid->SetSurfaceOrientation();
-    entry.solid->GetSurfaceIndices(ownSurfaces);
+    topLevel[i].solid->SetSurfaceOrientation();
     auto result = std::make_unique<TriangleApproximation>();
-    for (const int j : surfaces.Indices()) {
-      PrintMessage(3, "Surface ", j, "/", surfaces.Size());
-      if (!ownSurfaces.Contains(j) || (entry.surface && entry.surface != GetSurface(j))) continue;
-      SurfaceTrimmer(*this, j, detail, mostPoints, *result).Run(*entry.solid, box, facets);
-    }
+    TriangulateEntry(i, box, detail, facets, mostPoints, *result);
     if (result->points.Size() >= mostPoints) {
       PrintWarning("Object ", i, " has too much detail, and is shown with gaps");
     }
@@ -190,6 +183,18 @@ void CsgModel::CalcTriangleApproximation(const Box3d& box, double detail, double
     triangleApproximations.Append(std::move(result));
   }
   ++changeCount;
+}
+
+void CsgModel::TriangulateEntry(int number, const Box3d& box, double detail, double facets,
+                                int mostPoints, TriangleApproximation& result) const {
+  const TopLevelEntry& entry = topLevel[number];
+  Array<int> ownSurfaces;
+  entry.solid->GetSurfaceIndices(ownSurfaces);
+  for (const int j : surfaces.Indices()) {
+    PrintMessage(3, "Surface ", j, "/", surfaces.Size());
+    if (!ownSurfaces.Contains(j) || (entry.surface && entry.surface != GetSurface(j))) continue;
+    SurfaceTrimmer(*this, j, detail, mostPoints, result).Run(*entry.solid, box, facets);
+  }
 }
 
 const TriangleApproximation* CsgModel::GetTriangleApproximation(int entry) const {
