@@ -148,13 +148,21 @@ private:
   /// The first pass learns the local sizes, from short edges and curvature; the second obeys them.
   bool MeshEdges() {
     if (!sizesStarted && !StartSizes()) return false;
-    if (!FindEdges()) return false;
+    if (!IsCountWithinReach() || !FindEdges()) return false;
     if (meshingParameters.localh && !StopRequested()) {
       mesh->CalcLocalH();
       if (!FindEdges()) return false;
     }
     if (!StopRequested()) mesh->unfinishedStep.reset();
     return true;
+  }
+
+  /// Once in a job, before its edges or else its faces are meshed: a mesh that no memory can hold
+  /// is refused before it is begun.
+  bool IsCountWithinReach() {
+    if (countChecked) return true;
+    countChecked = true;
+    return CheckSurfaceCount(model);
   }
 
   bool FindEdges() {
@@ -187,7 +195,9 @@ private:
   }
 
   bool MeshSurfaces() {
-    if (!CheckExtent(model) || !CheckEdgeMesh(model, *mesh)) return false;
+    if (!CheckExtent(model) || !CheckEdgeMesh(model, *mesh) || !IsCountWithinReach()) {
+      return false;
+    }
     if (!mesh->surfaceElements.Empty() || !mesh->volumeElements.Empty()) {
       RemoveElements(*mesh);
       FindSingularities();
@@ -307,6 +317,7 @@ private:
   bool pointsFound = false;
   bool sizesStarted = false;
   bool facesIdentified = false;
+  bool countChecked = false;
 };
 
 }  // namespace

@@ -11,13 +11,20 @@
 #include "geometry/csg/analysis/overlap.h"
 #include "geometry/csg/identifications/identification.h"
 #include "geometry/csg/model/csg_model.h"
+#include "mesh/element_counts.h"
 #include "mesh/mesh.h"
+#include "mesh/meshing_parameters.h"
 
 namespace kelmor {
 
 namespace {
 
 constexpr double sampleFacets = 3;
+// The faces are measured on triangles about as fine as those that show them, refined along their
+// edges down to this part of the model's size; what is smaller is left out.
+constexpr double measureFacets = 20;
+constexpr double measureDetail = 1e-4;
+constexpr int measurePoints = 200'000;
 // How far from a segment, in its lengths, a face is looked at. Well inside the face, and clear
 // of the surfaces that end it.
 constexpr double besideSegment = 0.25;
@@ -175,6 +182,85 @@ bool CheckComplete(const CsgModel& model, const Mesh& mesh) {
   return true;
 }
 
+/// The triangles that the faces of the top-level entries need at the sizes asked, entry by entry.
+class SurfaceCount {
+public:
+  explicit SurfaceCount(const CsgModel& csgModel) : model(csgModel) {}
+
+  double Total() {
+    const Box3d& box = model.GetBoundingBox();
+    const double detail = measureDetail * model.MaxSize();
+    for (int number = 1; number <= model.GetNTopLevelEntries(); ++number) {
+      TriangleApproximation faces;
+      model.TriangulateEntry(number, box, detail, measureFacets, measurePoints, faces);
+      Box3d extent = Box3d::Empty();
+      for (const Point3d& p : faces.points) extent.AddPoint(p);
+      extents.Append(Enlarged(extent, model.BoundaryEps()));
+      Count(number, faces);
+    }
+    return total;
+  }
+
+  void PrintRefusal() const {
+    const bool several = model.GetNTopLevelEntries() > 1;
+    PrintError(
+        "The faces would need about ", total, " triangles, more than the ", mostSurfaceElements,
+        " that can be made",
+        several ? Join("; those of the solid ", NameOf(model, most), " alone ", mostTriangles) : "",
+        ", with sides down to ", smallest, " near ", smallestAt,
+        smallestByCurvature ? ", which the curvature of the surface there asks for" : "");
+  }
+
+private:
+  void Count(int number, const TriangleApproximation& faces) {
+    const Solid& solid = *model.GetTopLevelEntry(number).solid;
+    const double hmax = std::min(meshingParameters.meshsize, solid.maxh);
+    double triangles = 0;
+    for (const auto& [corners, surfaceNumber] : faces.triangles) {
+      const Point3d& a = faces.points[corners[0]];
+      const Point3d& b = faces.points[corners[1]];
+      const Point3d& c = faces.points[corners[2]];
+      const Surface& surface = *model.GetSurface(surfaceNumber);
+      Point3d p = Center(a, b, c);
+      surface.ProjectPoint(p);
+      if (IsCountedBefore(number, p)) continue;
+      const double h = surface.LocalMeshSize(p, hmax);
+      triangles += TrianglesToCover(0.5 * Cross(b - a, c - a).Length(), h);
+      if (h < smallest) {
+        smallest = h;
+        smallestAt = p;
+        smallestByCurvature = h < hmax;
+      }
+    }
+    total += triangles;
+    if (triangles > mostTriangles) {
+      mostTriangles = triangles;
+      most = number;
+    }
+  }
+
+  /// A face between two solids is counted with the first.
+  bool IsCountedBefore(int number, const Point3d& p) const {
+    for (int k = 1; k < number; ++k) {
+      const TopLevelEntry& entry = model.GetTopLevelEntry(k);
+      if (!entry.surface && extents[k].Contains(p) &&
+          entry.solid->ClassifyPoint(p, model.BoundaryEps()) == Location::Boundary) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  const CsgModel& model;
+  Array<Box3d> extents;  ///< Of the triangles of each entry counted so far.
+  double total = 0;
+  int most = 0;
+  double mostTriangles = 0;
+  double smallest = unlimitedMeshSize;
+  Point3d smallestAt;
+  bool smallestByCurvature = false;
+};
+
 }  // namespace
 
 bool CheckExtent(const CsgModel& model) {
@@ -200,6 +286,15 @@ bool CheckExtent(const CsgModel& model) {
     }
   }
   return true;
+}
+
+double CountFaceTriangles(const CsgModel& model) { return SurfaceCount(model).Total(); }
+
+bool CheckSurfaceCount(const CsgModel& model) {
+  SurfaceCount count(model);
+  if (count.Total() <= mostSurfaceElements) return true;
+  count.PrintRefusal();
+  return false;
 }
 
 bool CheckEdgeMesh(const CsgModel& model, const Mesh& mesh) {

@@ -12,6 +12,14 @@ class Mesh;
 /// edges are not looked for, unless a whole closed surface. Warns of one that leaves the box.
 [[nodiscard]] bool CheckExtent(const CsgModel& model);
 
+/// About the fewest triangles in which the faces of all top-level entries can be meshed, each as
+/// large as the mesh size and the curvature there allow. It is measured on a coarse triangulation
+/// of the faces, and leaves out the finer sizes that short edges ask for.
+double CountFaceTriangles(const CsgModel& model);
+
+/// The faces need no more than `mostSurfaceElements` triangles by `CountFaceTriangles`.
+[[nodiscard]] bool CheckSurfaceCount(const CsgModel& model);
+
 /// The segments and faces of the mesh can have come from this model, there is a face, no edge
 /// runs inside a solid that it does not bound, no two solids share a volume, and a few samples show
 /// no face to be missing. Warns of an entry without faces.

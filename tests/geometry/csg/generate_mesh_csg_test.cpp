@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "geometry/csg/meshing/model_checks.h"
 #include "refinement/cut_off.h"
 #include "tests/geometry/csg/csg_fixture.h"
 #include "tests/geometry/csg/random_parts.h"
@@ -278,6 +279,51 @@ TEST_F(CsgPipeline, WhatCannotBeMeshedFailsAndSaysWhy) {
     EXPECT_EQ(Generate(), MeshingOutcome::Failed) << statements;
     EXPECT_THAT(messages.Text(), HasSubstr(reason));
     EXPECT_TRUE(CurrentMesh().volumeElements.Empty());
+  }
+}
+
+// The count before the job is of the triangles that the sizes asked allow at the least; the
+// mesher makes about as many, more where it grades towards short edges.
+TEST_F(CsgPipeline, TheTrianglesOfTheFacesAreCountedBeforeTheyAreMeshed) {
+  const std::pair<std::string, double> cases[] = {
+      {"solid a = orthobrick(0,0,0;3,2,1); tlo a;", 0.1},
+      {"solid a = sphere(0,0,0;1); tlo a;", 0.2},
+      {"solid a = sphere(0,0,0;1); tlo a;", 1000},
+      // The size follows the narrower circle everywhere, or the local radius towards a tip.
+      {"solid a = cone(0,0,0;1;0,0,5;0.1)" + BetweenHeights(0, 5) + "; tlo a;", 1000},
+      {"solid a = cone(0,0,0;1;0,0,2;0)" + BetweenHeights(0, 2) + "; tlo a;", 0.1},
+      {"solid a = orthobrick(-1,-1,0;1,1,1) and not cylinder(0,0,0;0,0,1;0.5); tlo a;", 0.1},
+      // The face between two solids is meshed once, and counted once.
+      {"solid a = orthobrick(0,0,0;2,2,0.1); solid b = orthobrick(0,0,0.1;2,2,0.2); tlo a; tlo b;",
+       0.1},
+      {"solid a = sphere(0,0,0;1); solid b = orthobrick(-2,-2,-2;2,2,2) and not a; tlo a; tlo b;",
+       0.25},
+  };
+  for (const auto& [statements, size] : cases) {
+    ASSERT_EQ(Parse(statements), ParseResult::Accepted);
+    meshingParameters.meshsize = size;
+    const double count = CountFaceTriangles(model);
+    ASSERT_EQ(Generate(1, 3), MeshingOutcome::Done) << statements;
+    EXPECT_NEAR(CurrentMesh().surfaceElements.Size() / count, 1, 0.15) << statements;
+  }
+}
+
+// At once, before the edges: those of a narrow cone alone can take minutes.
+TEST_F(CsgPipeline, AMeshThatNoMemoryCouldHoldIsRefusedBeforeItsEdges) {
+  const std::string cases[] = {
+      "solid a = cone(0,0,0;1;0,0,5;0.001)" + BetweenHeights(0, 5) + "; tlo a;",
+      "solid a = cone(0,0,0;1;0,0,5;1e-4)" + BetweenHeights(0, 5) + "; tlo a;",
+      "solid a = orthobrick(0,0,0;1,1,1) -maxh=1e-4; tlo a;",
+      // Each of the two would fit alone.
+      "solid a = orthobrick(0,0,0;1,1,1) -maxh=0.0015; solid b = orthobrick(2,0,0;3,1,1) "
+      "-maxh=0.0015; tlo a; tlo b;",
+  };
+  for (const std::string& statements : cases) {
+    const CapturedOutput messages;
+    ASSERT_EQ(Parse(statements), ParseResult::Accepted);
+    EXPECT_EQ(Generate(), MeshingOutcome::Failed) << statements;
+    EXPECT_THAT(messages.Text(), HasSubstr("The faces would need about")) << statements;
+    EXPECT_TRUE(CurrentMesh().segments.Empty()) << statements;
   }
 }
 
