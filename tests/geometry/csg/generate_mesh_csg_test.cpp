@@ -325,6 +325,15 @@ TEST_F(CsgPipeline, AMeshThatNoMemoryCouldHoldIsRefusedBeforeItsEdges) {
     EXPECT_THAT(messages.Text(), HasSubstr("The faces would need about")) << statements;
     EXPECT_TRUE(CurrentMesh().segments.Empty()) << statements;
   }
+
+  // A job that begins with the faces is counted before them, at the sizes asked now.
+  Define("orthobrick(0,0,0;1,1,1)");
+  ASSERT_EQ(Generate(1, 2), MeshingOutcome::Done);
+  meshingParameters.meshsize = 1e-4;
+  const CapturedOutput messages;
+  EXPECT_EQ(Generate(3, 3), MeshingOutcome::Failed);
+  EXPECT_THAT(messages.Text(), HasSubstr("The faces would need about"));
+  EXPECT_TRUE(CurrentMesh().surfaceElements.Empty());
 }
 
 TEST_F(CsgPipeline, StepsCanBeRunOneByOneAndRepeated) {
