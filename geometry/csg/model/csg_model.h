@@ -129,7 +129,7 @@ public:
                                  int mostPoints = 4'000'000);
   /// The same for one top-level entry, into `result`. Surfaces oriented for the entry's solid give
   /// the normals that show its outside.
-  void TriangulateEntry(int entry, const Box3d& box, double detail, double facets, int mostPoints,
+  void TriangulateEntry(int number, const Box3d& box, double detail, double facets, int mostPoints,
                         TriangleApproximation& result) const;
   /// The triangulation of a top-level entry; null for one added since the last calculation.
   const TriangleApproximation* GetTriangleApproximation(int entry) const;
