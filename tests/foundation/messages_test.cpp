@@ -1,11 +1,13 @@
 #include "foundation/messages/messages.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,7 +80,9 @@ private:
 };
 
 TEST(TraceFile, EndsWithWholeLinesAndANoticeAtItsBoundUntilTheBoundIsLifted) {
-  const std::filesystem::path path = testing::TempDir() + "bounded_trace.out";
+  // Named for the process, so that test runs side by side do not write one file.
+  const std::filesystem::path path =
+      testing::TempDir() + "bounded_trace_" + std::to_string(getpid()) + ".out";
   constexpr std::string_view notice =
       "The trace ends here, at its bound; the rest is left out. Set debug.debugoutput to keep all "
       "of it.\n";
