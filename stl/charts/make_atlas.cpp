@@ -21,6 +21,10 @@ namespace {
 constexpr double leastAtlasSize = 0.005;
 constexpr double largeSurfaceSize = 0.05;
 constexpr int largeSurfaceTriangles = 50000;
+// A surface of equal sectors turns by just the chart angle from one triangle to the next, as 24
+// sectors do by 15 degrees, and rounding alone would put the neighbour in or out of the chart. A
+// cosine within this of the bound is taken as on it, as it is without rounding.
+constexpr double onTheAngle = 1e-9;
 
 /// Makes one chart after another. A mark holds the number of the last chart that set it, so no
 /// chart has to clear the marks of the one before.
@@ -77,7 +81,7 @@ private:
   bool IsOutside(int trig) const { return !IsInner(trig) && !IsReached(trig); }
   bool IsFeature(const STLSide& side) const { return featureSides[side.edge] != 0; }
   bool IsWithin(int trig, double leastCos) const {
-    return geometry.triangles[trig].normal * chart->Normal() >= leastCos;
+    return geometry.triangles[trig].normal * chart->Normal() >= leastCos - onTheAngle;
   }
 
   /// Offers the neighbours of the chart's triangles to `tryJoin`, wave by wave, except across
@@ -254,7 +258,8 @@ private:
   bool TurnsBeyondMarginEverywhere() const {
     const int count = sector.Size();
     const auto facesAway = [&](int i, int j) {
-      return geometry.triangles[sector[i]].normal * geometry.triangles[sector[j]].normal < outerCos;
+      return geometry.triangles[sector[i]].normal * geometry.triangles[sector[j]].normal <
+             outerCos - onTheAngle;
     };
     const auto around = [&](int position) { return (position - 1 + 2 * count) % count + 1; };
     int witness = around(1 + count / 2);

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "stl/charts/mesh_size.h"
@@ -74,6 +76,33 @@ TEST_F(Charts, AFineFanAroundATipGetsAsFewChartsAsACoarseOne) {
   const int coarse = chartCount(60);
   EXPECT_LT(coarse, 30);
   EXPECT_LE(chartCount(6000), coarse + 2);
+}
+
+// The triangles of a cylinder of 24 sectors turn by 15 degrees, just the chart angle, from one to
+// the next. Rounding alone must not decide which of them a chart takes.
+TEST_F(Charts, ATurnOfJustTheChartAngleIsTakenAlikeInCopiesScaledByALittle) {
+  constexpr int sectors = 24;
+  const auto chartsOf = [&](double scale) {
+    // Sector by sector, as a program that writes each sector's faces in turn gives them.
+    const auto rim = [&](int k, double z) {
+      const double angle = 2 * std::numbers::pi * k / sectors;
+      return Point3d(scale * std::cos(angle), scale * std::sin(angle), scale * z);
+    };
+    Facets facets;
+    for (int k = 0; k < sectors; ++k) {
+      facets.Append(Facet(rim(k, 0), rim(k + 1, 0), rim(k + 1, 3)));
+      facets.Append(Facet(rim(k, 0), rim(k + 1, 3), rim(k, 3)));
+      facets.Append(Facet(rim(k + 1, 0), rim(k, 0), {0, 0, 0}));
+      facets.Append(Facet(rim(k, 3), rim(k + 1, 3), Point3d(0, 0, scale * 3)));
+    }
+    const STLGeometry& stl = Analyse(facets);
+    std::vector<int> charts;
+    for (const int trig : stl.triangles.Indices()) charts.push_back(stl.atlas.GetChartNr(trig));
+    return charts;
+  };
+  const std::vector<int> charts = chartsOf(1);
+  EXPECT_EQ(chartsOf(1 - 1e-9), charts);
+  EXPECT_EQ(chartsOf(1 + 1e-9), charts);
 }
 
 TEST_F(Charts, ASlantedProjectionStaysOnTheNearestSheet) {
