@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iomanip>
 #include <map>
+#include <numbers>
 
 #include "foundation/geometry/distance.h"
 #include "foundation/geometry/intersection.h"
@@ -26,6 +27,13 @@ namespace {
 // base face: below this fraction of it, divided by the rule tolerance.
 constexpr int lastSizeCheckedClass = 3;
 constexpr double minSizeFraction = 0.4;
+// Up to this class, no new face may leave a wedge thinner than this with a face that it meets along
+// an edge. Only a flat tetrahedron would close it, and where the faces beyond lean over it, as they
+// do round the folds of turned layers, none fits: the cavity could be closed neither by the rules
+// nor by points inside it. The higher classes let it be, as a thin wedge may be all that is left to
+// fill there.
+constexpr int lastWedgeCheckedClass = 3;
+constexpr double minWedgeAngle = 3 * std::numbers::pi / 180;
 constexpr int maxInnerPointFaces = 20;
 // A cavity without an inner point may be larger; a point inside it sees at most so many faces.
 constexpr int maxCavityFaces = 400;
@@ -559,8 +567,10 @@ private:
     return newNr > 0 ? frame.FromPlain(rules.Result().newPoints[newNr]) : locals.points[localPoint];
   }
 
-  /// Whether the new elements respect the local size, and stay where all obstacles were seen.
+  /// Whether the new elements respect the local size, leave no thin wedge, and stay where all
+  /// obstacles were seen.
   bool ResultSuitsMesh() const {
+    if (progress.qualityClass <= lastWedgeCheckedClass && LeavesThinWedge()) return false;
     for (const Element& element : rules.Result().elements) {
       Box3d box = Box3d::Empty();
       for (const int localPoint : element.Points().first(4)) {
@@ -571,6 +581,42 @@ private:
       if (ChecksSize() && mesh.GetMinH(box.PMin(), box.PMax()) < MinSize()) return false;
     }
     return true;
+  }
+
+  /// Whether a new triangle meets a triangle of the front that stays, along an edge, at an angle
+  /// inside the domain below `minWedgeAngle`.
+  bool LeavesThinWedge() const {
+    const RuleResult3d& result = rules.Result();
+    for (const SurfaceElement& face : result.newFaces) {
+      if (face.np != 3) continue;
+      for (int k = 1; k <= 3; k++) {
+        const int a = face.PNumMod(k);
+        const int b = face.PNumMod(k + 1);
+        for (const int i : locals.faces.Indices()) {
+          const SurfaceElement& other = locals.faces[i];
+          if (other.np != 3) continue;
+          for (int m = 1; m <= 3; m++) {
+            if (other.PNumMod(m) != b || other.PNumMod(m + 1) != a) continue;
+            if (!result.deletedFaces.Contains(i) &&
+                WedgeAngle(ResultPoint(a), ResultPoint(b), ResultPoint(face.PNumMod(k + 2)),
+                           ResultPoint(other.PNumMod(m + 2))) < minWedgeAngle) {
+              return true;
+            }
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  /// The angle inside the domain between the face (a, b, c) and the face (b, a, d) across its edge.
+  /// The domain lies behind the faces, against their normals.
+  static double WedgeAngle(const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) {
+    const Vec3d edge = (b - a).Normalized();
+    const Vec3d toC = (c - a) - ((c - a) * edge) * edge;
+    const Vec3d toD = (d - a) - ((d - a) * edge) * edge;
+    const double angle = std::atan2(Cross(toC, toD).Length(), toC * toD);
+    return Cross(b - a, c - a) * (d - a) < 0 ? angle : 2 * std::numbers::pi - angle;
   }
 
   void ApplyResult() {

@@ -115,7 +115,11 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
         Tube{5, 10, 30, 1}, Tube{5, 20, 45, 1}, Tube{4, 8, 20, 1, true}, Tube{5, 15, 35, 0.5, true},
         // Many sides and low layers: long, flat wedges between the folds.
         Tube{12, 8, 30, 0.2}, Tube{6, 10, 35, 0.35}, Tube{8, 6, 44, 0.17, true, 0.8},
-        Tube{12, 10, 39, 0.12, true, 0.9}}) {
+        Tube{12, 10, 39, 0.12, true, 0.9},
+        // Turned further than the corners are apart: the first tetrahedra on the folds leave
+        // wedges that nothing closes, unless they are kept from it.
+        Tube{11, 7, 39.4, 0.287}, Tube{8, 6, 31.5, 0.363}, Tube{6, 10, 36.4, 0.211},
+        Tube{9, 5, 36.1, 0.192}}) {
     for (const bool delaunay : {true, false}) {
       SCOPED_TRACE(Join(sides, " sides, ", layers, " layers of ", layerHeight, " turned by ",
                         turnDegrees, mirrored ? ", mirrored" : "", ", hole ", holeRadius,
