@@ -23,6 +23,11 @@ constexpr int firstGainThreshold = 4;
 constexpr double smallestNormalCosine = std::numbers::sqrt3 / 2;
 // Twice a new triangle's area, over the squared length of the old edge.
 constexpr double smallestRelativeArea = 1e-3;
+// A swap on a symmetric diamond, whose diagonals are as long or whose two pairs of triangles are as
+// bad but for rounding, would go one way in one copy of a surface and the other way in a copy
+// scaled by a little. It is made only where it gains more than this share, as without rounding it
+// would not be made at all.
+constexpr double equalShare = 1e-9;
 
 struct Corner {
   int point;
@@ -152,8 +157,8 @@ bool EdgeSwapper::EvensValences(const Diamond& diamond, int threshold) {
   const int gain =
       Defect(diamond.from) + Defect(diamond.to) - Defect(diamond.left) - Defect(diamond.right);
   if (gain < threshold) return false;
-  return gain > neutralGain ||
-         Dist2(At(diamond.from), At(diamond.to)) > Dist2(At(diamond.left), At(diamond.right));
+  return gain > neutralGain || Dist2(At(diamond.from), At(diamond.to)) >
+                                   (1 + equalShare) * Dist2(At(diamond.left), At(diamond.right));
 }
 
 bool EdgeSwapper::LowersBadness(const Diamond& diamond) const {
@@ -163,8 +168,9 @@ bool EdgeSwapper::LowersBadness(const Diamond& diamond) const {
     return CalcTriangleBadness(At(a), At(b), At(c), weight, h);
   };
   const auto& [from, to, left, right, leftElement, rightElement] = diamond;
+  const double swapped = badness(left, right, to) + badness(right, left, from);
   return badness(to, from, right) + badness(from, to, left) >
-         badness(left, right, to) + badness(right, left, from);
+         swapped + equalShare * std::max(1.0, swapped);
 }
 
 /// Whether the two new triangles are not flat, and face the way the surface does at the new edge.

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "foundation/messages/job_status.h"
@@ -157,6 +158,26 @@ TEST_F(SurfacePasses, SwappingTakesTheBetterDiagonalAtAnyScale) {
       for (int pass = 0; pass < 2; ++pass) {
         optimizer.RunPass(mesh, letter);
         EXPECT_THAT(ElementsOf(mesh), UnorderedElementsAre(Nodes{1, 2, 4}, Nodes{2, 3, 4}));
+      }
+    }
+  }
+}
+
+// A square's two diagonals are equally good. Whichever way it is turned or scaled, rounding alone
+// must not swap it: copies of a symmetric surface would part there.
+TEST_F(SurfacePasses, SwappingLeavesATieAsItIs) {
+  for (const char letter : {'s', 'S'}) {
+    for (int turn = 0; turn < 24; ++turn) {
+      for (const double scale : {1 - 1e-9, 1.0, 1 + 1e-9}) {
+        const double angle = turn * std::numbers::pi / 24;
+        const auto at = [&](double x, double y) {
+          return Point3d(scale * (0.37 + x * std::cos(angle) - y * std::sin(angle)),
+                         scale * (0.91 + x * std::sin(angle) + y * std::cos(angle)), 0);
+        };
+        Mesh mesh = Face({at(-1, 0), at(0, -1), at(1, 0), at(0, 1)}, 4, {{1, 2, 3}, {1, 3, 4}});
+        optimizer.RunPass(mesh, letter);
+        EXPECT_THAT(ElementsOf(mesh), UnorderedElementsAre(Nodes{1, 2, 3}, Nodes{1, 3, 4}))
+            << letter << ", turned by " << turn << " 24ths of a half turn, scaled by " << scale;
       }
     }
   }
