@@ -168,9 +168,9 @@ bool EdgeSwapper::LowersBadness(const Diamond& diamond) const {
     return CalcTriangleBadness(At(a), At(b), At(c), weight, h);
   };
   const auto& [from, to, left, right, leftElement, rightElement] = diamond;
-  const double swapped = badness(left, right, to) + badness(right, left, from);
+  const double afterSwap = badness(left, right, to) + badness(right, left, from);
   return badness(to, from, right) + badness(from, to, left) >
-         swapped + equalShare * std::max(1.0, swapped);
+         afterSwap + equalShare * std::max(1.0, afterSwap);
 }
 
 /// Whether the two new triangles are not flat, and face the way the surface does at the new edge.
