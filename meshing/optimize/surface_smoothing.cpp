@@ -53,6 +53,8 @@ private:
   bool IsFree(int point) const;
   void GatherSurroundings(int point);
   void FindSizes(std::span<const int> elements);
+  double Facing(const SurfaceElement& element, int point, const Point3d& p) const;
+  bool TurnsOver(int point, const Point3d& p) const;
   void MoveOnSurface(int point, const Vector& move);
 
   MeshOptimize2d& optimizer;
@@ -120,14 +122,34 @@ void SurfaceSmoother::FindSizes(std::span<const int> elements) {
   mesh.GetH(centres, sizes);
 }
 
-/// Makes as much of the move as the geometry accepts, halving it at each refusal.
+/// How far the element at the point faces along the surface's normal, with the point at `p`.
+double SurfaceSmoother::Facing(const SurfaceElement& element, int point, const Point3d& p) const {
+  const auto corner = [&](int k) -> const Point3d& {
+    return element.PNum(k) == point ? p : mesh.points[element.PNum(k)];
+  };
+  return Cross(corner(2) - corner(1), corner(3) - corner(1)) * state.normal;
+}
+
+/// Whether an element at the point that faces along the surface's normal would face against it
+/// with the point at `p`. The objective sees the elements in the tangent plane, where a star that
+/// wraps round a slender tip overlaps itself: an element that the plane shows turned over may face
+/// outwards in space, and one that the plane shows upright may fold back over its neighbour.
+bool SurfaceSmoother::TurnsOver(int point, const Point3d& p) const {
+  return std::ranges::any_of(patch.ElementsAt(point), [&](int number) {
+    const SurfaceElement& element = mesh.surfaceElements[number];
+    return Facing(element, point, mesh.points[point]) > 0 && Facing(element, point, p) <= 0;
+  });
+}
+
+/// Makes as much of the move as the geometry accepts and as turns no element at the point over,
+/// halving it at each refusal.
 void SurfaceSmoother::MoveOnSurface(int point, const Vector& move) {
   double share = 1;
   for (int trial = 0; trial < placementTrials; ++trial, share /= 2) {
     Point3d p = state.InTangentPlane(share * move[1], share * move[2]);
     optimizer.ProjectPoint(state.surfaceNumber, p);
     const std::optional<int> geomInfo = IsFinite(p) ? optimizer.CalcPointGeomInfo(p) : std::nullopt;
-    if (!geomInfo) continue;
+    if (!geomInfo || TurnsOver(point, p)) continue;
 
     mesh.points[point] = p;
     for (const int number : patch.ElementsAt(point)) {

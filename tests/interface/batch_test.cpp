@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <numbers>
+#include <sstream>
 
 #include "mesh/io/foreign_mesh.h"
 #include "mesh/mesh.h"
@@ -34,6 +38,29 @@ std::string CubeWithATurnedFacet() {
     text += "endloop\nendfacet\n";
   }
   return text + "endsolid cube\n";
+}
+
+/// A cone of equal sectors round the z axis, its tip at the given height over a base of radius 1,
+/// as fans of facets to the tip and to the centre of the base.
+std::string ConeFile(int sectors, double height) {
+  const auto corner = [&](int i) {
+    const double angle = 2 * std::numbers::pi * i / sectors;
+    return std::array{std::cos(angle), std::sin(angle), 0.0};
+  };
+  std::ostringstream text;
+  text.precision(17);
+  const auto facet = [&](const std::array<std::array<double, 3>, 3>& corners) {
+    text << "facet normal 0 0 0\nouter loop\n";
+    for (const auto& [x, y, z] : corners) text << "vertex " << x << " " << y << " " << z << "\n";
+    text << "endloop\nendfacet\n";
+  };
+  text << "solid cone\n";
+  for (int i = 0; i < sectors; ++i) {
+    facet({corner(i), corner(i + 1), {0, 0, height}});
+    facet({corner(i + 1), corner(i), {0, 0, 0}});
+  }
+  text << "endsolid cone\n";
+  return text.str();
 }
 
 /// The names in the directory that begin with a dot: what a run would leave of files it did not
@@ -144,6 +171,30 @@ TEST_F(Batch, EndsWithCode1AndLeavesEveryFileAsItWasAfterAnyFailure) {
     EXPECT_EQ(directory.Read("out.vol"), "old");
     EXPECT_TRUE(std::filesystem::is_empty("folder"));
     EXPECT_THAT(HiddenFiles(), testing::IsEmpty());
+  }
+}
+
+// Near the tip of a slender cone the elements round a point wrap round the axis, and smoothing
+// sees them in one tangent plane. These cones and finenesses once folded an element at the tip
+// over its neighbour, which no repair closed again.
+TEST_F(Batch, MeshesSlenderConesAtTheFinenessesThatFoldedTheirTips) {
+  struct Cone {
+    int sectors;
+    double height;
+    int fineness;
+  };
+  for (const Cone& cone : {Cone{36, 3, 1}, Cone{48, 5, 2}, Cone{36, 5, 5}, Cone{48, 5, 5}}) {
+    SCOPED_TRACE(testing::Message() << cone.sectors << " sectors, height " << cone.height
+                                    << ", fineness " << cone.fineness);
+    directory.Write("cone.stl", ConeFile(cone.sectors, cone.height));
+    const ProgramRun run = Run({"cone.stl", "-silentmode", "-gran=" + std::to_string(cone.fineness),
+                                "-meshfilename=/dev/null", "-volfilename=cone.vol"});
+    ASSERT_EQ(run.code, 0) << run;
+    Mesh mesh;
+    ASSERT_TRUE(mesh.Load("cone.vol"));
+    EXPECT_THAT(mesh, IsValidVolumeMesh());
+    const double base = cone.sectors * std::sin(2 * std::numbers::pi / cone.sectors) / 2;
+    EXPECT_NEAR(Volume(mesh) / (base * cone.height / 3), 1, 0.2);
   }
 }
 
