@@ -48,14 +48,19 @@ public:
   /// In a domain that is only a few elements across, nearly every cell meets the box of some face.
   /// With so few inner points it would be spanned by needles, so here the true distance decides.
   /// `centres` is what `InnerCells` has found.
+  ///
+  /// The tree is no finer than the longest edges of the faces ask. Where the short edges are a
+  /// third of that, as on a tube of turned layers, the centre of every cell may lie too close to
+  /// some face, while parts of the cells are clear. The domain would then have no inner point at
+  /// all, and the front would span it with tetrahedra from wall to wall, which leave cavities that
+  /// it may fail to close. So when no centre is taken, the centres of the cells' octants that lie
+  /// inside are tried.
   void AddClearCells(const Box3d& box, Array<Point3d>& centres) const {
     BoxSearchTree faces(box);
     for (const int face : Faces()) faces.Insert(front.GetFaceBoundingBox(face), face);
     PointSearchTree taken(box);
     for (const int i : centres.Indices()) taken.Insert(centres[i], i);
-    for (const MeshSizeCell& cell : tree.Cells()) {
-      if (!cell.isInside || StopRequested()) continue;
-      const Point3d p = cell.Centre();
+    const auto takeIfClear = [&](const Point3d& p) {
       const double clearance = narrowClearance * std::min(tree.GetH(p), largestH);
       const Vec3d reach(clearance, clearance, clearance);
       const auto isFaceClose = [&](int face) {
@@ -66,6 +71,26 @@ public:
       if (!faces.AnyIntersecting(p - reach, p + reach, isFaceClose) &&
           !taken.AnyIntersecting(p - reach, p + reach, isPointClose)) {
         taken.Insert(p, centres.Append(p));
+      }
+    };
+    for (const MeshSizeCell& cell : tree.Cells()) {
+      if (cell.isInside && !StopRequested()) takeIfClear(cell.Centre());
+    }
+    if (!centres.Empty()) return;
+    Array<int> between;
+    for (const MeshSizeCell& cell : tree.Cells()) {
+      if (!cell.isInside || StopRequested()) continue;
+      const Point3d centre = cell.Centre();
+      const double quarter = cell.EdgeLength() / 4;
+      for (int octant = 0; octant < 8; octant++) {
+        const Point3d p =
+            centre + quarter * Vec3d(octant & 1 ? 1 : -1, octant & 2 ? 1 : -1, octant & 4 ? 1 : -1);
+        between.SetSize(0);
+        faces.GetIntersecting(Box3d(centre, p), between);
+        if (front.SameSide(centre, p,
+                           std::span<const int>(between.data(), std::size_t(between.Size())))) {
+          takeIfClear(p);
+        }
       }
     }
   }

@@ -119,7 +119,10 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
         // Turned further than the corners are apart: the first tetrahedra on the folds leave
         // wedges that nothing closes, unless they are kept from it.
         Tube{11, 7, 39.4, 0.287}, Tube{8, 6, 31.5, 0.363}, Tube{6, 10, 36.4, 0.211},
-        Tube{9, 5, 36.1, 0.192}}) {
+        Tube{9, 5, 36.1, 0.192},
+        // Walls of needles, whose short edges are a third of the long ones that set the size: no
+        // cell centre is clear of them, and the Delaunay fill would have no point inside.
+        Tube{10, 12, 36.9, 0.194, true}}) {
     for (const bool delaunay : {true, false}) {
       SCOPED_TRACE(Join(sides, " sides, ", layers, " layers of ", layerHeight, " turned by ",
                         turnDegrees, mirrored ? ", mirrored" : "", ", hole ", holeRadius,
