@@ -457,7 +457,8 @@ TEST_F(STLPipeline, AShapeMeshesAlikeAtAnySizeThatCanBeRead) {
 
 // Rounding alone parts copies of a symmetric surface that differ by a scale of 1e-9: points lie on
 // the edges of free zones, wedges at the tip point along the surface, and rules tie. Each such
-// place is settled as it would be without rounding, so the copies mesh alike at every fineness.
+// place is settled as it would be without rounding, so these copies mesh alike at the sizes of
+// every fineness. The same cone with its facets in another order can still part near its tip.
 TEST_F(STLPipeline, CopiesThatRoundingAloneTellsApartMeshAlike) {
   struct Fineness {
     double curvatureSafety, segmentsPerEdge, grading;
