@@ -21,8 +21,8 @@ void ChartDistance::RestrictByChartDistance(int chart, double h, double factor, 
   if (limits.outerlimit.Empty()) return;
 
   const double elementsAcross = stlOptions.resthchartdistfac * factor;
-  const PointCloud outer(SamplePoints(limits.outerlimit));
-  for (const Point3d& p : SamplePoints(limits.innerlimit)) {
+  const PointCloud outer(SamplePoints(limits.outerlimit, true));
+  for (const Point3d& p : SamplePoints(limits.innerlimit, false)) {
     // A margin that leaves room for the size that the tree already has restricts nothing.
     const double present = mesh.meshSizeTree ? std::min(mesh.meshSizeTree->GetH(p), h) : h;
     const std::optional<double> width =
@@ -37,13 +37,14 @@ void ChartDistance::FindLimits(int number) {
   STLChart& chart = geometry.atlas.GetChart(number);
   const STLFeatureEdges& edges = geometry.edges;
 
-  // The two limits meet at a spiral point, and no size would be small enough there.
+  // The two limits meet at a spiral point, and no size would be small enough there, so the point
+  // itself is no sample. The sides from it are: on a cone, each side of the inner limit runs from
+  // the tip, and without them nothing would size the mantle.
   chart.innerlimit.Clear();
   for (const int trig : chart.InnerTriangles()) {
     chartOfTrig[trig] = number;
     for (const STLSide& side : geometry.triangles[trig].Sides()) {
       if (geometry.atlas.GetChartNr(side.neighbour) == number || edges.Contains(side)) continue;
-      if (edges.IsSpiralPoint(side.from) || edges.IsSpiralPoint(side.to)) continue;
       chart.innerlimit.Append({side.from, side.to});
     }
   }
@@ -58,12 +59,14 @@ void ChartDistance::FindLimits(int number) {
   }
 }
 
-std::vector<Point3d> ChartDistance::SamplePoints(const Array<IndexPair>& limit) {
+std::vector<Point3d> ChartDistance::SamplePoints(const Array<IndexPair>& limit,
+                                                 bool withSpiralPoints) {
   constexpr int steps = 11;
   std::vector<Point3d> samples;
   samples.reserve(steps * limit.size() + 1);
   for (const IndexPair& side : limit) {
     for (const int point : {side.i1, side.i2}) {
+      if (!withSpiralPoints && geometry.edges.IsSpiralPoint(point)) continue;
       if (std::exchange(isSampled[point], 1) == 0) samples.push_back(geometry.points[point]);
     }
     const Point3d& a = geometry.points[side.i1];

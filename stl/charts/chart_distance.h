@@ -22,7 +22,9 @@ public:
 
 private:
   void FindLimits(int number);
-  std::vector<Point3d> SamplePoints(const Array<IndexPair>& limit);
+  /// The ends of the sides of `limit` and ten points between the ends of each. With
+  /// `withSpiralPoints` false, ends that are spiral points are left out.
+  std::vector<Point3d> SamplePoints(const Array<IndexPair>& limit, bool withSpiralPoints);
 
   STLGeometry& geometry;
   Mesh& mesh;

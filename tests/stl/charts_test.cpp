@@ -219,6 +219,31 @@ TEST_F(Charts, TheMarginsSizeABallByItsRadiusAndTheFactor) {
   }
 }
 
+// Every side of a cone's mantle runs from its tip, where the margins of the charts meet. Only the
+// tip itself is left out: along the mantle the margins size the elements by the radius there.
+TEST_F(Charts, TheMarginsSizeTheMantleOfAConeUpToItsTip) {
+  const double turn = Radians(stlOptions.outerchartangle - stlOptions.chartangle);
+  stlOptions.resthchartdistfac = 1;
+  stlOptions.resthlinelengthenable = stlOptions.resthcloseedgeenable = false;
+  constexpr double height = 10;
+  Analyse(ConeFacets(48, height));
+  ResetMeshSizeTree(*geometry, *slot.Get());
+  RestrictMeshSize(*geometry, *slot.Get(), 1000);
+
+  // The size tree keeps a size per cell, so a point between the sampled sides gets up to about
+  // twice its chord.
+  const double chord = 2 * std::sin(turn / 2);
+  for (const double z : {1.0, 5.0, 8.0}) {
+    const double radius = 1 - z / height;
+    for (const double angle : {0.0, 1.0, 2.0, 3.0}) {
+      const Point3d p(radius * std::cos(angle), radius * std::sin(angle), z);
+      const double h = slot.Get()->GetH(p);
+      EXPECT_GT(h, 0.5 * chord * radius) << "at height " << z << ", angle " << angle;
+      EXPECT_LT(h, 2 * chord * radius) << "at height " << z << ", angle " << angle;
+    }
+  }
+}
+
 TEST(PointCloud, AgreesWithASweepOfAllPoints) {
   RandomGeometry random;
   std::vector<Point3d> points(300);
