@@ -12,6 +12,10 @@ namespace {
 // No element fits into a corner of a face narrower than this. Each repair of the hole that stays
 // there halves the size, and the corner looks the same at every scale.
 constexpr double narrowestCorner = Radians(1);
+// Closing a needle moves a point by its short side. A side this short, as a share of the
+// surface's diagonal, is a tolerance of the program that wrote the file; a longer one is a wall of
+// the part, such as the side of a thin plate, and closing it would pinch the part there.
+constexpr double longestClosedSide = 1e-3;
 
 /// The neighbours of a triangle, from across its longest side to across its shortest.
 std::array<int, 3> NeighboursBySideLength(const STLTopology& surface, int trig) {
@@ -61,13 +65,16 @@ bool IsNeedle(const STLTopology& surface, const STLSide& opposite) {
 }
 
 /// The short side of a needle at the border of its face, which is narrower there than any
-/// element: its tip is narrower than the narrowest corner, and a feature angle turns the surface
-/// away from it along at least one of the sides at its tip.
-std::optional<STLSide> ShortSideAtBorder(const STLTopology& surface, int trig) {
+/// element: its tip is narrower than the narrowest corner, a feature angle turns the surface away
+/// from it along at least one of the sides at its tip, and the side is no longer than `longest`.
+std::optional<STLSide> ShortSideAtBorder(const STLTopology& surface, int trig, double longest) {
   const STLTriangle& triangle = surface.triangles[trig];
   const double sharp = CosDegrees(stlOptions.yangle);
   for (const STLSide& opposite : triangle.Sides()) {
-    if (!IsNeedle(surface, opposite)) continue;
+    if (!IsNeedle(surface, opposite) ||
+        Dist(surface.points[opposite.from], surface.points[opposite.to]) > longest) {
+      continue;
+    }
     const int tip = opposite.opposite;
     const Vec3d& normal = triangle.normal;
     const double turn1 = normal * surface.triangles[triangle.SideFrom(tip).neighbour].normal;
@@ -136,8 +143,9 @@ int CloseNeedles(STLTopology& surface) {
   Array<char> isMoved(surface.points.Size());
   isMoved.Assign(surface.points.Size(), 0);
   int closed = 0;
+  const double longest = longestClosedSide * surface.boundingbox.Diameter();
   for (const int trig : surface.triangles.Indices()) {
-    const std::optional<STLSide> corner = ShortSideAtBorder(surface, trig);
+    const std::optional<STLSide> corner = ShortSideAtBorder(surface, trig, longest);
     if (!corner) continue;
     const int from = corner->from;
     const int to = corner->to;
