@@ -169,18 +169,10 @@ int CloseNeedlesApart(STLTopology& surface, double longest, double& volumeLeft) 
     const int to = corner->to;
     // Otherwise the two triangles at the side are not the only ones that the closing flattens.
     if (isMoved[from] != 0 || isMoved[to] != 0 || CommonNeighbours(surface, *corner) != 2) continue;
-    // The end whose triangles the move tilts least goes; within a plane it tilts none.
-    const double fromChange = std::abs(VolumeChange(surface, from, to));
-    const double toChange = std::abs(VolumeChange(surface, to, from));
-    const bool fromGoes = fromChange < toChange || (fromChange == toChange && from > to);
-    const double change = std::min(fromChange, toChange);
+    const double change = std::abs(VolumeChange(surface, std::max(from, to), std::min(from, to)));
     if (change > volumeLeft) continue;
     volumeLeft -= change;
-    if (fromGoes) {
-      target[from] = to;
-    } else {
-      target[to] = from;
-    }
+    target[std::max(from, to)] = std::min(from, to);
     isMoved[from] = isMoved[to] = 1;
     for (const int edge : surface.topedgesperpoint[from])
       isMoved[surface.topedges[edge].OtherPoint(from)] = 1;

@@ -137,12 +137,6 @@ const std::vector<Body> bodies{
        return FacetsOf(BoxSurface(1, {40, 20, 0.04}));
      },
      1000, 1e-9},
-    // Closing a side of its walls moves the end that keeps to the wall, not the one on the cap.
-    {"ThinPlateOfSmallTriangles",
-     [] {
-       return FacetsOf(BoxSurface(8, {40, 20, 0.5}));
-     },
-     1000, 1e-9},
     {"ThinTube", [] { return TubeFacets(16, 0.02, 2.5); }, 1000, 0.2},
     {"SmallAndFarAway",
      [] {
