@@ -162,15 +162,22 @@ private:
     return triangle;
   }
 
-  /// Whether the triangle faces the way that the surface does at its first corner.
+  /// Whether the triangle faces the way that the surface does at its first corner, and at each
+  /// other corner whose triangle it knows. Round a slender tip the surface turns far between the
+  /// corners of an ear, and an ear that still faces outwards at one of them can fold back at the
+  /// others.
   bool FollowsSurface(const SurfaceElement& triangle) const {
-    const int trig = triangle.GeomInfo(1);
-    if (!geometry.IsTrig(trig)) return false;
+    if (!geometry.IsTrig(triangle.GeomInfo(1))) return false;
     const Point3d& corner = mesh.points[triangle.PNum(1)];
     const Vec3d along = mesh.points[triangle.PNum(2)] - corner;
     const Vec3d across = mesh.points[triangle.PNum(3)] - corner;
-    return Cross(along, across) * geometry.triangles[trig].normal >
-           uprightOrFlat * along.Length() * across.Length();
+    const Vec3d normal = Cross(along, across);
+    const double least = uprightOrFlat * along.Length() * across.Length();
+    for (int k = 1; k <= 3; ++k) {
+      const int trig = triangle.GeomInfo(k);
+      if (geometry.IsTrig(trig) && normal * geometry.triangles[trig].normal <= least) return false;
+    }
+    return true;
   }
 
   /// Cuts an ear off each part of the stretch that runs back round the tip, or along a line from
