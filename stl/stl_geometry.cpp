@@ -21,10 +21,7 @@ void STLGeometry::InitSTLGeometry(const Array<STLFacet>& facets) {
   PrintMessage(5, "NO points= ", points.Size());
   initialised = true;
   if (status != STLStatus::Good) return;
-  // Each round closes needles apart from each other; one closed may make the next a needle.
-  for (int needles = CloseNeedles(*this); needles > 0; needles = CloseNeedles(*this)) {
-    PrintMessage(5, "closed ", needles, " needles, now NO points= ", points.Size());
-  }
+  CloseNeedles(*this);
 
   edgedata.CalcEdgeData();
   edgedata.CalcEdgeDataAngles();

@@ -80,18 +80,35 @@ public:
     }
   }
 
-  /// Finds the hole around the tip, which is the mesh point `apex`, as lines from the tip and a
-  /// rim that meets each once, or as a rim that leaves the tip and comes back to it, where elements
-  /// around the tip leave a gap between them; fails on any other shape.
+  /// Finds the hole around the tip, which is the mesh point `apex`, as the lines from the tip that
+  /// it holds on both sides and, from each line or edge that leaves the tip, a stretch of rim to
+  /// the next line or edge back to it. Elements round the tip may part the hole into several such
+  /// stretches, and a line may run inside the hole or along its rim. Fails where the rim passes a
+  /// point twice, or a stretch does not end where the hole runs back to the tip.
   bool Find(int apex) {
     tip = apex;
-    if (IsCornerOfHole()) return FollowRimFromTip();
+    std::vector<std::pair<int, bool>> starts;  // Where each stretch starts, and whether at a line.
     for (const int first : open.From(tip)) {
-      std::optional<Chain> chain = FollowLine(open[first].p2);
+      const int next = open[first].p2;
+      if (!IsLineOpenOnBothSides(tip, next)) {
+        starts.emplace_back(next, false);
+        continue;
+      }
+      std::optional<Chain> chain = FollowLine(next);
       if (!chain) return false;
       chains.push_back(*chain);
+      starts.emplace_back(chain->end, true);
     }
-    return !chains.empty() && std::cmp_equal(open.CountInto(tip), chains.size()) && FollowRim();
+    std::vector<int> ends;
+    for (const auto& [start, atLine] : starts) {
+      const std::optional<int> end = FollowStretch(start, atLine);
+      if (!end) return false;
+      ends.push_back(*end);
+    }
+    // Each stretch ends at its own way back to the tip, so together they take every one.
+    std::sort(ends.begin(), ends.end());
+    return !ends.empty() && std::adjacent_find(ends.begin(), ends.end()) == ends.end() &&
+           std::cmp_equal(open.CountInto(tip), ends.size());
   }
 
   /// Whether every point of the rim lies within `reach` of the tip, and a fan from the tip can
@@ -99,16 +116,22 @@ public:
   /// must then run round the tip once, each along the surface.
   bool Plan(double reach) {
     const Point3d& apex = mesh.points[tip];
-    for (const Segment& edge : rim) {
-      if (Dist(mesh.points[edge.p2], apex) > reach) return false;
+    for (const std::vector<Segment>& rim : stretches) {
+      for (const Segment& edge : rim) {
+        if (Dist(mesh.points[edge.p2], apex) > reach) return false;
+      }
     }
-    if (!FillNotches()) return false;
+    for (std::vector<Segment>& rim : stretches) {
+      if (!FillNotches(rim)) return false;
+    }
     const double surfaceAngle = SurfaceAngleAtTip();
     double turn = 0;
-    for (const Segment& edge : rim) {
-      const double wedge = Angle(mesh.points[edge.p1] - apex, mesh.points[edge.p2] - apex);
-      if (wedge > surfaceAngle / leastWedges) return false;
-      turn += wedge;
+    for (const std::vector<Segment>& rim : stretches) {
+      for (const Segment& edge : rim) {
+        const double wedge = Angle(mesh.points[edge.p1] - apex, mesh.points[edge.p2] - apex);
+        if (wedge > surfaceAngle / leastWedges) return false;
+        turn += wedge;
+      }
     }
     return turn <= (1 + angleExcess) * surfaceAngle;
   }
@@ -119,10 +142,12 @@ public:
       Join(chain.inwards.back(), chain.inwards);
     }
     for (const SurfaceElement& ear : ears) mesh.AddSurfaceElement(ear);
-    for (const Segment& edge : rim) {
-      SurfaceElement wedge = Triangle(edge, tip, edge.geominfo2);
-      wedge.GeomInfo(3) = TriangleAtTipFacing(wedge.Normal(mesh.points));
-      mesh.AddSurfaceElement(wedge);
+    for (const std::vector<Segment>& rim : stretches) {
+      for (const Segment& edge : rim) {
+        SurfaceElement wedge = Triangle(edge, tip, edge.geominfo2);
+        wedge.GeomInfo(3) = TriangleAtTipFacing(wedge.Normal(mesh.points));
+        mesh.AddSurfaceElement(wedge);
+      }
     }
   }
 
@@ -137,30 +162,35 @@ private:
     return triangle;
   }
 
-  /// Whether the triangle faces the way that the surface does at its first corner.
+  /// Whether the triangle faces the way that the surface does at its first corner, and at each
+  /// other corner whose triangle it knows. Round a slender tip the surface turns far between the
+  /// corners of an ear, and an ear that still faces outwards at one of them can fold back at the
+  /// others.
   bool FollowsSurface(const SurfaceElement& triangle) const {
-    const int trig = triangle.GeomInfo(1);
-    if (!geometry.IsTrig(trig)) return false;
+    if (!geometry.IsTrig(triangle.GeomInfo(1))) return false;
     const Point3d& corner = mesh.points[triangle.PNum(1)];
     const Vec3d along = mesh.points[triangle.PNum(2)] - corner;
     const Vec3d across = mesh.points[triangle.PNum(3)] - corner;
-    return Cross(along, across) * geometry.triangles[trig].normal >
-           uprightOrFlat * along.Length() * across.Length();
+    const Vec3d normal = Cross(along, across);
+    const double least = uprightOrFlat * along.Length() * across.Length();
+    for (int k = 1; k <= 3; ++k) {
+      const int trig = triangle.GeomInfo(k);
+      if (geometry.IsTrig(trig) && normal * geometry.triangles[trig].normal <= least) return false;
+    }
+    return true;
   }
 
-  /// Cuts an ear off each stretch of the rim that runs back round the tip, on either side of it,
-  /// until every wedge of the fan follows the surface. The ends of the lines stay on the rim, as
-  /// their segments reach them from the tip.
-  bool FillNotches() {
+  /// Cuts an ear off each part of the stretch that runs back round the tip, or along a line from
+  /// it, on either side of it, until every wedge of the fan follows the surface. The ends of the
+  /// stretch stay, as the hole runs from them to the tip.
+  bool FillNotches(std::vector<Segment>& rim) {
     for (std::size_t cuts = 0; cuts <= mostRimEdges;) {
       std::size_t i = 0;
       while (i < rim.size() && FollowsSurface(Triangle(rim[i], tip, 0))) ++i;
       if (i == rim.size()) return true;
-      if (rim.size() <= 3) return false;
       bool cut = false;
-      for (const std::size_t first : {(i + rim.size() - 1) % rim.size(), i}) {
-        const std::size_t second = (first + 1) % rim.size();
-        if (ChainEndingAt(rim[first].p2) != nullptr) continue;
+      for (std::size_t first = i > 0 ? i - 1 : i; first <= i && first + 1 < rim.size(); ++first) {
+        const std::size_t second = first + 1;
         const SurfaceElement ear = Triangle(rim[first], rim[second].p2, rim[second].geominfo2);
         if (!FollowsSurface(ear)) continue;
         ears.push_back(ear);
@@ -193,44 +223,31 @@ private:
       const std::vector<int>& onwards = open.From(next);
       if (onwards.size() != 2 || open.CountInto(next) != 2) return chain;
       const int step = open[onwards[0]].p2 == from ? onwards[1] : onwards[0];
-      if (!segments.Used(IndexPair(next, open[step].p2))) return chain;
+      // Where elements hold the line on one side, it goes on as a part of the rim.
+      if (!IsLineOpenOnBothSides(next, open[step].p2)) return chain;
       from = std::exchange(next, open[step].p2);
     }
     return std::nullopt;
   }
 
-  /// Whether the hole passes the tip once, along no line.
-  bool IsCornerOfHole() const {
-    if (!open.IsSimple(tip)) return false;
-    const int next = open[open.From(tip).front()].p2;
-    return !segments.Used(IndexPair(tip, next)) || !segments.Used(IndexPair(next, tip));
+  /// Whether the segments of a line run both ways between the points, and the hole holds both.
+  bool IsLineOpenOnBothSides(int from, int to) const {
+    return segments.Used(IndexPair(from, to)) && segments.Used(IndexPair(to, from)) &&
+           open.IsOpen(from, to) && open.IsOpen(to, from);
   }
 
-  /// Walks the rim of a hole at whose corner the tip lies, from the tip back to it. The rim leaves
-  /// out the two edges at the tip, which the fan's first and last wedges cover.
-  bool FollowRimFromTip() {
-    int at = open[open.From(tip).front()].p2;
-    while (at != tip) {
-      if (!open.IsSimple(at) || rim.size() > mostRimEdges) return false;
-      const Segment& edge = open[open.From(at).front()];
-      if (edge.p2 != tip) rim.push_back(edge);
-      at = edge.p2;
-    }
-    return !rim.empty();
-  }
-
-  /// Walks the rim from the end of the first line until it is back there, passing the end of
-  /// every line once.
-  bool FollowRim() {
-    const int start = chains.front().end;
-    std::size_t endsPassed = 0;
+  /// Walks the rim from `start`, the end of a line or of an edge from the tip, to where the hole
+  /// runs back to the tip, and keeps the stretch walked. Returns where it ends.
+  std::optional<int> FollowStretch(int start, bool fromLine) {
+    std::vector<Segment> rim;
     int at = start;
-    do {
+    while (true) {
       const Chain* chain = ChainEndingAt(at);
+      if (chain != nullptr && !(fromLine && rim.empty())) break;
       std::optional<int> step;
       if (chain != nullptr) {
-        ++endsPassed;
-        if (open.From(at).size() != 2 || open.CountInto(at) != 2) return false;
+        // Leaves the line's end along the rim, not back down the line's other side.
+        if (open.From(at).size() != 2 || open.CountInto(at) != 2) return std::nullopt;
         const int back = mesh.segments[chain->inwards.back()].p2;
         for (const int number : open.From(at)) {
           if (open[number].p2 != back) step = number;
@@ -238,13 +255,14 @@ private:
       } else if (open.IsSimple(at)) {
         step = open.From(at).front();
       }
-      if (!step || open[*step].p2 == tip || rim.size() > mostRimEdges) {
-        return false;
-      }
+      if (!step || rim.size() > mostRimEdges) return std::nullopt;
+      if (open[*step].p2 == tip) break;
       rim.push_back(open[*step]);
       at = open[*step].p2;
-    } while (at != start);
-    return endsPassed == chains.size();
+    }
+    if (rim.empty()) return std::nullopt;
+    stretches.push_back(std::move(rim));
+    return at;
   }
 
   const Chain* ChainEndingAt(int at) const {
@@ -304,7 +322,9 @@ private:
   IndexMap<IndexPair, int> segments;
   int tip = 0;
   std::vector<Chain> chains;
-  std::vector<Segment> rim;  ///< Open edges in the order of the walk.
+  /// From each line or edge that leaves the tip, the open edges to the next one back, in the order
+  /// of the walk.
+  std::vector<std::vector<Segment>> stretches;
   std::vector<SurfaceElement> ears;
 };
 

@@ -20,7 +20,8 @@ public:
   /// not shrink with the hole.
   TipFans(const STLGeometry& stl, const Mesh& mesh);
 
-  /// Closes each hole that runs once around a tip, within reach of it, with a fan from the tip.
+  /// Closes each hole around a tip, within reach of it, with a fan from the tip over every stretch
+  /// of its rim between the lines and edges that leave the tip, where elements at the tip part it.
   /// The segments of a line inside the hole make way for one from the tip to the rim. Returns the
   /// number of holes closed; the mesh is compressed when there are any.
   int CloseHoles(Mesh& mesh) const;

@@ -20,8 +20,10 @@ void LendNormalsToSlivers(STLTopology& surface);
 /// face, where a feature angle turns the surface away from a side at its tip: the two ends of the
 /// short side become one point, and the needle and the triangle beyond that side go. A needle's
 /// short side is shorter than both others by the narrowest corner, in radians, so no point moves
-/// by more than that share of the sides beside it. A side stays where closing it would join other
-/// triangles too, or would leave the surface inconsistent. Returns the number closed.
+/// by more than that share of the sides beside it, nor by more than a two-hundredth of the
+/// surface's diagonal, and the closings change the enclosed volume by a hundredth of it at most. A
+/// side stays where closing it would join other triangles too, or would leave the surface
+/// inconsistent. Returns the number closed.
 ///
 /// A needle there makes its face, or a strip of two of them, narrower than any element, and
 /// lending it a normal would leave its short side, which may run along that normal, as a side of

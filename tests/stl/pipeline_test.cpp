@@ -125,6 +125,18 @@ const std::vector<Body> bodies{
     // Slivers as CAD programs write them, which alone would be faces without a mesh.
     {"NeedleAtAnEdge", [] { return WithNeedle(FacetsOf(BoxSurface(2))); }, 0.3, 1e-3},
     {"FoldedGenusTwo", [] { return WithFold(GenusTwoFacets()); }, 0.4, 1e-9},
+    // Their sides are strips of two triangles whose corners are narrower than a degree, but they
+    // are walls of the part, as wide as the plate is thick: closing one would tilt a whole face.
+    {"ThinPlate",
+     [] {
+       return FacetsOf(BoxSurface(1, {40, 20, 0.5}));
+     },
+     1000, 1e-9},
+    {"ThinnerPlate",
+     [] {
+       return FacetsOf(BoxSurface(1, {40, 20, 0.04}));
+     },
+     1000, 1e-9},
     {"ThinTube", [] { return TubeFacets(16, 0.02, 2.5); }, 1000, 0.2},
     {"SmallAndFarAway",
      [] {
