@@ -344,9 +344,10 @@ TEST_P(STLCrossings, AreRefusedAtTheCrossingBeforeTheyAreMeshed) {
 INSTANTIATE_TEST_SUITE_P(, STLCrossings, testing::ValuesIn(crossingSurfaces),
                          testing::PrintToStringParamName());
 
-// At the coarsest settings the elements are larger than the triangles that meet at the axis, but
-// they do not pass over them: the front stays open there.
-TEST_F(STLPipeline, AFrontStuckWhereTheSurfaceMeetsItselfEndsTheRunThere) {
+// Even at the coarsest settings the sides that run from the points where the tube meets the axis
+// ask for elements smaller than the crossing there, so the run ends before the front would get
+// stuck at it.
+TEST_F(STLPipeline, ATubeThroughTheAxisEndsTheRunAtTheCrossingAtTheCoarsestSettings) {
   meshingParameters.meshsize = 1000;
   meshingParameters.curvaturesafety = 1;
   meshingParameters.segmentsperedge = 0.3;
@@ -359,7 +360,7 @@ TEST_F(STLPipeline, AFrontStuckWhereTheSurfaceMeetsItselfEndsTheRunThere) {
   Load(TorusFacets(0.95, 1, 30, 12));
   EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
   EXPECT_TRUE(Printed("The surface intersects itself, as at triangle ")) << output.Text();
-  EXPECT_TRUE(Printed("and the mesh stays open there")) << output.Text();
+  EXPECT_TRUE(slot.Get()->segments.Empty());
 }
 
 struct HugeSurface {
