@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "foundation/geometry/distance.h"
 #include "foundation/geometry/intersection.h"
@@ -53,8 +55,11 @@ public:
   /// third of that, as on a tube of turned layers, the centre of every cell may lie too close to
   /// some face, while parts of the cells are clear. The domain would then have no inner point at
   /// all, and the front would span it with tetrahedra from wall to wall, which leave cavities that
-  /// it may fail to close. So when no centre is taken, the centres of the cells' octants that lie
-  /// inside are tried.
+  /// it may fail to close. A domain holds about its volume over the cube of the mesh size in
+  /// points; with fewer than that, as when a few centres near the axis of such a tube are clear,
+  /// the centres of the octants that lie inside are tried in the cells whose centre was not taken.
+  /// In a cavity that the front has left, the tree has been refined to half the size of its faces,
+  /// and the clear centres mostly number more.
   void AddClearCells(const Box3d& box, Array<Point3d>& centres) const {
     BoxSearchTree faces(box);
     for (const int face : Faces()) faces.Insert(front.GetFaceBoundingBox(face), face);
@@ -71,17 +76,22 @@ public:
       if (!faces.AnyIntersecting(p - reach, p + reach, isFaceClose) &&
           !taken.AnyIntersecting(p - reach, p + reach, isPointClose)) {
         taken.Insert(p, centres.Append(p));
+        return true;
       }
+      return false;
     };
+    std::vector<const MeshSizeCell*> passedOver;
     for (const MeshSizeCell& cell : tree.Cells()) {
-      if (cell.isInside && !StopRequested()) takeIfClear(cell.Centre());
+      if (cell.isInside && !StopRequested() && !takeIfClear(cell.Centre())) {
+        passedOver.push_back(&cell);
+      }
     }
-    if (!centres.Empty()) return;
+    if (centres.Size() >= front.EnclosedVolume() / std::pow(largestH, 3)) return;
     Array<int> between;
-    for (const MeshSizeCell& cell : tree.Cells()) {
-      if (!cell.isInside || StopRequested()) continue;
-      const Point3d centre = cell.Centre();
-      const double quarter = cell.EdgeLength() / 4;
+    for (const MeshSizeCell* cell : passedOver) {
+      if (StopRequested()) break;
+      const Point3d centre = cell->Centre();
+      const double quarter = cell->EdgeLength() / 4;
       for (int octant = 0; octant < 8; octant++) {
         const Point3d p =
             centre + quarter * Vec3d(octant & 1 ? 1 : -1, octant & 2 ? 1 : -1, octant & 4 ? 1 : -1);
