@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "foundation/geometry/distance.h"
@@ -26,14 +26,45 @@ double LongestEdge(const TriangleCorners& p) {
   return std::max({Dist(p[0], p[1]), Dist(p[1], p[2]), Dist(p[2], p[0])});
 }
 
+double MeanEdge(const TriangleCorners& p) {
+  return (Dist(p[0], p[1]) + Dist(p[1], p[2]) + Dist(p[2], p[0])) / 3;
+}
+
+/// The height over the longest edge.
+double Width(const TriangleCorners& p) {
+  return Cross(p[1] - p[0], p[2] - p[0]).Length() / LongestEdge(p);
+}
+
 /// Finds places for inner points among the centres of the size tree's cells.
 class CellPicker {
 public:
   CellPicker(MeshSizeTree& sizeTree, const Adfront3& closedFront,
              const MeshingParameters& parameters)
       : tree(sizeTree), front(closedFront), relativeDistance(parameters.relfilldist) {
-    for (const int face : Faces()) largestH = std::max(largestH, LongestEdge(Corners(face)));
+    double edgeSum = 0;
+    for (const int face : Faces()) {
+      const TriangleCorners corners = Corners(face);
+      largestH = std::max(largestH, LongestEdge(corners));
+      edgeSum += MeanEdge(corners);
+      narrowestFace = std::min(narrowestFace, Width(corners));
+    }
     largestH = std::min(largestH, parameters.meshsize);
+    if (front.FaceCount() > 0) {
+      const double size = std::min(edgeSum / front.FaceCount(), largestH);
+      wantedPoints = front.EnclosedVolume() / (size * size * size);
+    }
+  }
+
+  /// Whether the points are fewer than a domain needs: about its volume over the cube of the faces'
+  /// mean edge. The longest edges would ask for too few where the faces are needles.
+  bool HasTooFew(const Array<Point3d>& centres) const { return centres.Size() < wantedPoints; }
+
+  /// Halves the size at which the tree is refined, and so the clearance of the points; false when
+  /// that would be narrower than any face.
+  bool HalveSize() {
+    if (largestH / 2 < narrowestFace) return false;
+    largestH /= 2;
+    return true;
   }
 
   /// Refines the tree until it is nowhere much coarser than the front asks for, and takes the cells
@@ -55,11 +86,10 @@ public:
   /// third of that, as on a tube of turned layers, the centre of every cell may lie too close to
   /// some face, while parts of the cells are clear. The domain would then have no inner point at
   /// all, and the front would span it with tetrahedra from wall to wall, which leave cavities that
-  /// it may fail to close. A domain holds about its volume over the cube of the mesh size in
-  /// points; with fewer than that, as when a few centres near the axis of such a tube are clear,
-  /// the centres of the octants that lie inside are tried in the cells whose centre was not taken.
-  /// In a cavity that the front has left, the tree has been refined to half the size of its faces,
-  /// and the clear centres mostly number more.
+  /// it may fail to close. So while the points are too few (`HasTooFew`), the centres of the
+  /// octants that lie inside are tried in the cells whose centre was not taken. In a cavity that
+  /// the front has left, the tree has been refined to half the size of its faces, and the clear
+  /// centres mostly suffice.
   void AddClearCells(const Box3d& box, Array<Point3d>& centres) const {
     BoxSearchTree faces(box);
     for (const int face : Faces()) faces.Insert(front.GetFaceBoundingBox(face), face);
@@ -86,7 +116,7 @@ public:
         passedOver.push_back(&cell);
       }
     }
-    if (centres.Size() >= front.EnclosedVolume() / std::pow(largestH, 3)) return;
+    if (!HasTooFew(centres)) return;
     Array<int> between;
     for (const MeshSizeCell* cell : passedOver) {
       if (StopRequested()) break;
@@ -158,6 +188,8 @@ private:
   const Adfront3& front;
   const double relativeDistance;
   double largestH = 0;
+  double narrowestFace = std::numeric_limits<double>::max();
+  double wantedPoints = 0;
 };
 
 }  // namespace
@@ -170,7 +202,14 @@ void Meshing3::BlockFill(Mesh& mesh, const MeshingParameters& parameters) {
   const Box3d box = mesh.GetBox();
   CellPicker picker(*mesh.meshSizeTree, adfront, parameters);
   Array<Point3d> centres = picker.InnerCells();
-  if (narrowFacesPerCell * centres.Size() < adfront.FaceCount()) picker.AddClearCells(box, centres);
+  // Where even the octants leave a narrow domain short of points, the tree is refined further. The
+  // front then makes smaller elements there too, which no longer span the domain from wall to wall
+  // and leave cavities between the folds of its faces.
+  while (narrowFacesPerCell * centres.Size() < adfront.FaceCount() && !StopRequested()) {
+    picker.AddClearCells(box, centres);
+    if (!picker.HasTooFew(centres) || !picker.HalveSize()) break;
+    centres = picker.InnerCells();
+  }
   if (StopRequested()) return;
 
   const bool check = debugParameters.slowchecks;
