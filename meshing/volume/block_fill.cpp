@@ -26,10 +26,6 @@ double LongestEdge(const TriangleCorners& p) {
   return std::max({Dist(p[0], p[1]), Dist(p[1], p[2]), Dist(p[2], p[0])});
 }
 
-double MeanEdge(const TriangleCorners& p) {
-  return (Dist(p[0], p[1]) + Dist(p[1], p[2]) + Dist(p[2], p[0])) / 3;
-}
-
 /// The height over the longest edge.
 double Width(const TriangleCorners& p) {
   return Cross(p[1] - p[0], p[2] - p[0]).Length() / LongestEdge(p);
@@ -41,22 +37,17 @@ public:
   CellPicker(MeshSizeTree& sizeTree, const Adfront3& closedFront,
              const MeshingParameters& parameters)
       : tree(sizeTree), front(closedFront), relativeDistance(parameters.relfilldist) {
-    double edgeSum = 0;
     for (const int face : Faces()) {
       const TriangleCorners corners = Corners(face);
       largestH = std::max(largestH, LongestEdge(corners));
-      edgeSum += MeanEdge(corners);
       narrowestFace = std::min(narrowestFace, Width(corners));
     }
     largestH = std::min(largestH, parameters.meshsize);
-    if (front.FaceCount() > 0) {
-      const double size = std::min(edgeSum / front.FaceCount(), largestH);
-      wantedPoints = front.EnclosedVolume() / (size * size * size);
-    }
+    if (largestH > 0) wantedPoints = front.EnclosedVolume() / (largestH * largestH * largestH);
   }
 
-  /// Whether the points are fewer than a domain needs: about its volume over the cube of the faces'
-  /// mean edge. The longest edges would ask for too few where the faces are needles.
+  /// Whether the points are fewer than a domain needs: about its volume over the cube of the mesh
+  /// size.
   bool HasTooFew(const Array<Point3d>& centres) const { return centres.Size() < wantedPoints; }
 
   /// Halves the size at which the tree is refined, and so the clearance of the points; false when

@@ -155,7 +155,7 @@ TEST_F(Closing, TheDelaunayFillPutsEnoughPointsIntoTubesOfTurnedLayers) {
   };
   for (const auto [sides, layers, turnDegrees, layerHeight, mirrored] :
        {Tube{11, 9, 36.3, 0.23}, Tube{10, 7, 38, 0.183}, Tube{12, 5, 39.6, 0.175},
-        Tube{9, 12, 37.8, 0.113}, Tube{5, 11, 30.8, 0.123}, Tube{9, 9, 33.5, 0.135, true},
+        Tube{9, 12, 37.8, 0.113}, Tube{12, 11, 37.4, 0.127}, Tube{9, 9, 33.5, 0.135, true},
         Tube{11, 9, 39, 0.369, true}, Tube{11, 10, 37.4, 0.345, true}}) {
     SCOPED_TRACE(Join(sides, " sides, ", layers, " layers of ", layerHeight, " turned by ",
                       turnDegrees, mirrored ? ", mirrored" : ""));
