@@ -50,10 +50,12 @@ public:
   /// size.
   bool HasTooFew(const Array<Point3d>& centres) const { return centres.Size() < wantedPoints; }
 
-  /// Halves the size at which the tree is refined, and so the clearance of the points; false when
-  /// that would be narrower than any face.
+  /// Halves the size at which the tree is refined, and so the clearance of the points, once, and
+  /// only where some faces are narrower than that: needles whose long edges made the tree coarse. A
+  /// domain that has too few points even then is thin, and its walls are best joined directly.
   bool HalveSize() {
-    if (largestH / 2 < narrowestFace) return false;
+    if (halved || largestH / 2 < narrowestFace) return false;
+    halved = true;
     largestH /= 2;
     return true;
   }
@@ -181,6 +183,7 @@ private:
   double largestH = 0;
   double narrowestFace = std::numeric_limits<double>::max();
   double wantedPoints = 0;
+  bool halved = false;
 };
 
 }  // namespace
@@ -194,8 +197,8 @@ void Meshing3::BlockFill(Mesh& mesh, const MeshingParameters& parameters) {
   CellPicker picker(*mesh.meshSizeTree, adfront, parameters);
   Array<Point3d> centres = picker.InnerCells();
   // Where even the octants leave a narrow domain short of points, the tree is refined further. The
-  // front then makes smaller elements there too, which no longer span the domain from wall to wall
-  // and leave cavities between the folds of its faces.
+  // front then makes smaller elements there too, in place of tetrahedra that span the domain from
+  // wall to wall and leave cavities between the folds of its faces.
   while (narrowFacesPerCell * centres.Size() < adfront.FaceCount() && !StopRequested()) {
     picker.AddClearCells(box, centres);
     if (!picker.HasTooFew(centres) || !picker.HalveSize()) break;
