@@ -21,6 +21,8 @@ constexpr double coarseCellFactor = 1.5;
 constexpr int narrowFacesPerCell = 10;
 // There, an inner point keeps this share of the mesh size from faces and other points.
 constexpr double narrowClearance = 0.4;
+// A domain of fewer elements than this is small.
+constexpr int maxSmallDomainPoints = 10;
 
 double LongestEdge(const TriangleCorners& p) {
   return std::max({Dist(p[0], p[1]), Dist(p[1], p[2]), Dist(p[2], p[0])});
@@ -47,8 +49,11 @@ public:
   }
 
   /// Whether the points are fewer than a domain needs: about its volume over the cube of the mesh
-  /// size.
-  bool HasTooFew(const Array<Point3d>& centres) const { return centres.Size() < wantedPoints; }
+  /// size. Only a domain that is a few elements large in every direction is held to that; where a
+  /// large one is thin, the front fills each part of it from the faces there.
+  bool HasTooFew(const Array<Point3d>& centres) const {
+    return wantedPoints < maxSmallDomainPoints && centres.Size() < wantedPoints;
+  }
 
   /// Halves the size at which the tree is refined, and so the clearance of the points, once, and
   /// only where some faces are narrower than that: needles whose long edges made the tree coarse. A
