@@ -84,10 +84,10 @@ public:
   /// third of that, as on a tube of turned layers, the centre of every cell may lie too close to
   /// some face, while parts of the cells are clear. The domain would then have no inner point at
   /// all, and the front would span it with tetrahedra from wall to wall, which leave cavities that
-  /// it may fail to close. So while the points are too few (`HasTooFew`), the centres of the
-  /// octants that lie inside are tried in the cells whose centre was not taken. In a cavity that
-  /// the front has left, the tree has been refined to half the size of its faces, and the clear
-  /// centres mostly suffice.
+  /// it may fail to close. So when no centre is taken, or the points are too few (`HasTooFew`),
+  /// the centres of the octants that lie inside are tried in the cells whose centre was not taken.
+  /// In a cavity that the front has left, the tree has been refined to half the size of its faces,
+  /// and the clear centres mostly suffice.
   void AddClearCells(const Box3d& box, Array<Point3d>& centres) const {
     BoxSearchTree faces(box);
     for (const int face : Faces()) faces.Insert(front.GetFaceBoundingBox(face), face);
@@ -114,7 +114,7 @@ public:
         passedOver.push_back(&cell);
       }
     }
-    if (!HasTooFew(centres)) return;
+    if (!centres.Empty() && !HasTooFew(centres)) return;
     Array<int> between;
     for (const MeshSizeCell* cell : passedOver) {
       if (StopRequested()) break;
