@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "foundation/geometry/distance.h"
 #include "foundation/geometry/intersection.h"
@@ -19,9 +21,16 @@ constexpr double coarseCellFactor = 1.5;
 constexpr int narrowFacesPerCell = 10;
 // There, an inner point keeps this share of the mesh size from faces and other points.
 constexpr double narrowClearance = 0.4;
+// A domain of fewer elements than this is small.
+constexpr int maxSmallDomainPoints = 10;
 
 double LongestEdge(const TriangleCorners& p) {
   return std::max({Dist(p[0], p[1]), Dist(p[1], p[2]), Dist(p[2], p[0])});
+}
+
+/// The height over the longest edge.
+double Width(const TriangleCorners& p) {
+  return Cross(p[1] - p[0], p[2] - p[0]).Length() / LongestEdge(p);
 }
 
 /// Finds places for inner points among the centres of the size tree's cells.
@@ -30,8 +39,30 @@ public:
   CellPicker(MeshSizeTree& sizeTree, const Adfront3& closedFront,
              const MeshingParameters& parameters)
       : tree(sizeTree), front(closedFront), relativeDistance(parameters.relfilldist) {
-    for (const int face : Faces()) largestH = std::max(largestH, LongestEdge(Corners(face)));
+    for (const int face : Faces()) {
+      const TriangleCorners corners = Corners(face);
+      largestH = std::max(largestH, LongestEdge(corners));
+      narrowestFace = std::min(narrowestFace, Width(corners));
+    }
     largestH = std::min(largestH, parameters.meshsize);
+    if (largestH > 0) wantedPoints = front.EnclosedVolume() / (largestH * largestH * largestH);
+  }
+
+  /// Whether the points are fewer than a domain needs: about its volume over the cube of the mesh
+  /// size. Only a domain that is a few elements large in every direction is held to that; where a
+  /// large one is thin, the front fills each part of it from the faces there.
+  bool HasTooFew(const Array<Point3d>& centres) const {
+    return wantedPoints < maxSmallDomainPoints && centres.Size() < wantedPoints;
+  }
+
+  /// Halves the size at which the tree is refined, and so the clearance of the points, once, and
+  /// only where some faces are narrower than that: needles whose long edges made the tree coarse. A
+  /// domain that has too few points even then is thin, and its walls are best joined directly.
+  bool HalveSize() {
+    if (halved || largestH / 2 < narrowestFace) return false;
+    halved = true;
+    largestH /= 2;
+    return true;
   }
 
   /// Refines the tree until it is nowhere much coarser than the front asks for, and takes the cells
@@ -53,8 +84,10 @@ public:
   /// third of that, as on a tube of turned layers, the centre of every cell may lie too close to
   /// some face, while parts of the cells are clear. The domain would then have no inner point at
   /// all, and the front would span it with tetrahedra from wall to wall, which leave cavities that
-  /// it may fail to close. So when no centre is taken, the centres of the cells' octants that lie
-  /// inside are tried.
+  /// it may fail to close. So when no centre is taken, or the points are too few (`HasTooFew`),
+  /// the centres of the octants that lie inside are tried in the cells whose centre was not taken.
+  /// In a cavity that the front has left, the tree has been refined to half the size of its faces,
+  /// and the clear centres mostly suffice.
   void AddClearCells(const Box3d& box, Array<Point3d>& centres) const {
     BoxSearchTree faces(box);
     for (const int face : Faces()) faces.Insert(front.GetFaceBoundingBox(face), face);
@@ -71,17 +104,22 @@ public:
       if (!faces.AnyIntersecting(p - reach, p + reach, isFaceClose) &&
           !taken.AnyIntersecting(p - reach, p + reach, isPointClose)) {
         taken.Insert(p, centres.Append(p));
+        return true;
       }
+      return false;
     };
+    std::vector<const MeshSizeCell*> passedOver;
     for (const MeshSizeCell& cell : tree.Cells()) {
-      if (cell.isInside && !StopRequested()) takeIfClear(cell.Centre());
+      if (cell.isInside && !StopRequested() && !takeIfClear(cell.Centre())) {
+        passedOver.push_back(&cell);
+      }
     }
-    if (!centres.Empty()) return;
+    if (!centres.Empty() && !HasTooFew(centres)) return;
     Array<int> between;
-    for (const MeshSizeCell& cell : tree.Cells()) {
-      if (!cell.isInside || StopRequested()) continue;
-      const Point3d centre = cell.Centre();
-      const double quarter = cell.EdgeLength() / 4;
+    for (const MeshSizeCell* cell : passedOver) {
+      if (StopRequested()) break;
+      const Point3d centre = cell->Centre();
+      const double quarter = cell->EdgeLength() / 4;
       for (int octant = 0; octant < 8; octant++) {
         const Point3d p =
             centre + quarter * Vec3d(octant & 1 ? 1 : -1, octant & 2 ? 1 : -1, octant & 4 ? 1 : -1);
@@ -148,6 +186,9 @@ private:
   const Adfront3& front;
   const double relativeDistance;
   double largestH = 0;
+  double narrowestFace = std::numeric_limits<double>::max();
+  double wantedPoints = 0;
+  bool halved = false;
 };
 
 }  // namespace
@@ -160,7 +201,14 @@ void Meshing3::BlockFill(Mesh& mesh, const MeshingParameters& parameters) {
   const Box3d box = mesh.GetBox();
   CellPicker picker(*mesh.meshSizeTree, adfront, parameters);
   Array<Point3d> centres = picker.InnerCells();
-  if (narrowFacesPerCell * centres.Size() < adfront.FaceCount()) picker.AddClearCells(box, centres);
+  // Where even the octants leave a narrow domain short of points, the tree is refined further. The
+  // front then makes smaller elements there too, in place of tetrahedra that span the domain from
+  // wall to wall and leave cavities between the folds of its faces.
+  while (narrowFacesPerCell * centres.Size() < adfront.FaceCount() && !StopRequested()) {
+    picker.AddClearCells(box, centres);
+    if (!picker.HasTooFew(centres) || !picker.HalveSize()) break;
+    centres = picker.InnerCells();
+  }
   if (StopRequested()) return;
 
   const bool check = debugParameters.slowchecks;

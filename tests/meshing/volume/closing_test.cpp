@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/messages/job_status.h"
 #include "mesh/meshing_parameters.h"
@@ -40,6 +41,13 @@ Mesh RolledUp(Mesh mesh) {
     const double angle = (0.8 * p.x + 0.6 * p.y) / radius;
     p = {(radius + p.z) * std::sin(angle), 0.8 * p.y - 0.6 * p.x, (radius + p.z) * std::cos(angle)};
   }
+  return mesh;
+}
+
+/// The mirror image in the plane y = 0, its faces turned to face out again.
+Mesh Mirrored(Mesh mesh) {
+  for (Point3d& p : mesh.points) p.y = -p.y;
+  for (SurfaceElement& face : mesh.surfaceElements) face.Invert();
   return mesh;
 }
 
@@ -128,12 +136,32 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
                         turnDegrees, mirrored ? ", mirrored" : "", ", hole ", holeRadius,
                         delaunay ? ", with" : ", without", " Delaunay"));
       Mesh mesh = TwistedTubeSurface(sides, layers, turnDegrees, layerHeight, holeRadius);
-      if (mirrored) {
-        for (Point3d& p : mesh.points) p.y = -p.y;
-        for (SurfaceElement& face : mesh.surfaceElements) face.Invert();
-      }
+      if (mirrored) mesh = Mirrored(std::move(mesh));
       EXPECT_EQ(Fill(mesh, delaunay), VolumeResult::Done);
     }
+  }
+}
+
+// The diagonals of the walls are nearly as long as the tube is wide, and they set the size. A tree
+// that coarse leaves the Delaunay fill a point or two inside, or none, and the front spans the tube
+// from wall to wall. The front alone may still fail on these.
+TEST_F(Closing, TheDelaunayFillPutsEnoughPointsIntoTubesOfTurnedLayers) {
+  struct Tube {
+    int sides;
+    int layers;
+    double turnDegrees;
+    double layerHeight;
+    bool mirrored = false;
+  };
+  for (const auto [sides, layers, turnDegrees, layerHeight, mirrored] :
+       {Tube{11, 9, 36.3, 0.23}, Tube{10, 7, 38, 0.183}, Tube{12, 5, 39.6, 0.175},
+        Tube{9, 12, 37.8, 0.113}, Tube{12, 11, 37.4, 0.127}, Tube{9, 9, 33.5, 0.135, true},
+        Tube{11, 9, 39, 0.369, true}, Tube{11, 10, 37.4, 0.345, true}}) {
+    SCOPED_TRACE(Join(sides, " sides, ", layers, " layers of ", layerHeight, " turned by ",
+                      turnDegrees, mirrored ? ", mirrored" : ""));
+    Mesh mesh = TwistedTubeSurface(sides, layers, turnDegrees, layerHeight);
+    if (mirrored) mesh = Mirrored(std::move(mesh));
+    EXPECT_EQ(Fill(mesh, true), VolumeResult::Done);
   }
 }
 
