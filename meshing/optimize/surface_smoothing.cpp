@@ -18,9 +18,15 @@ constexpr BfgsOptions fewSteps{
     .lineSearchLimit = 8, .iterationLimit = 5, .typicalValue = 1, .typicalCoordinate = 1};
 constexpr double gradientTolerance = 1e-6;
 
-// The first trial step is (typical coordinate)² / (element size) long, and each further one can
-// take a factor of ten off it. Much further from the elements' size, none would land among them.
+// The first trial step is (typical coordinate)² times the gradient at the start long, about
+// (typical coordinate)² / (element size), and each further one can take a factor of ten off it.
+// Much further from the elements' size, none would land among them.
 constexpr double mostElementsPerTypicalCoordinate = 100;
+// A badly shaped element at the point makes the gradient many times one over the element size.
+// Trials that reach far beyond the elements turn elements over, where the objective is flat but
+// for its penalties, and the search ends wherever its trials run out, as the least change of the
+// input decides. So the first step reaches at most this many times as far as the elements.
+constexpr double mostReachesInTheFirstStep = 1000;
 
 constexpr double sizeWithoutLocalH = 10;
 constexpr int placementTrials = 5;
@@ -30,13 +36,22 @@ constexpr int mostPointsForDots = 1000;
 constexpr int pointsPerPlus = 10;
 
 /// `scale` is the factor of the mesh's fixed lengths (LengthScale): the typical coordinate is
-/// such a length, and falls to the elements' size only in a small mesh.
-BfgsOptions OptionsFor(const SurfaceSmoothingState& state, double scale) {
+/// such a length, and falls to the elements' size only in a small mesh or at a steep start.
+BfgsOptions OptionsFor(const SurfaceSmoothingState& state, const MinFunction& objective,
+                       double scale) {
   double reach2 = 0;
   for (const Point2d& p : state.planePoints) reach2 = std::max(reach2, Dist2(p, Point2d()));
   BfgsOptions options = fewSteps;
   options.typicalCoordinate *= scale;
-  if (const double limit = mostElementsPerTypicalCoordinate * std::sqrt(reach2); limit > 0) {
+  const double reach = std::sqrt(reach2);
+  if (const double limit = mostElementsPerTypicalCoordinate * reach; limit > 0) {
+    options.typicalCoordinate = std::min(options.typicalCoordinate, limit);
+  }
+  Vector gradient(2);
+  objective.FuncGrad(Vector(2), gradient);
+  if (const double steepness = gradient.EuclideanNorm(); steepness > 0 && reach > 0) {
+    const double limit =
+        std::sqrt(mostReachesInTheFirstStep * reach * options.typicalValue / steepness);
     options.typicalCoordinate = std::min(options.typicalCoordinate, limit);
   }
   return options;
@@ -83,7 +98,7 @@ void SurfaceSmoother::SmoothAll() {
 
     GatherSurroundings(points[i]);
     Vector move(2);
-    BfgsMinimize(move, objective, OptionsFor(state, scale), gradientTolerance);
+    BfgsMinimize(move, objective, OptionsFor(state, objective, scale), gradientTolerance);
     MoveOnSurface(points[i], move);
   }
 }
@@ -106,6 +121,13 @@ void SurfaceSmoother::GatherSurroundings(int point) {
   FindSizes(around);
   for (const int i : sizes.Indices()) {
     const SurfaceElement& element = mesh.surfaceElements[around[i - 1]];
+    // Round the tip of a slender cone the elements at a point wrap round the axis, and those
+    // beyond a quarter turn face against the tangent plane's normal, though outwards in space. The
+    // objective would add its penalty for each of them wherever the point went, and fall only in
+    // steps where a move turned another one over or back; the search would stop on any of these
+    // steps, as the least change of the input decided. The point is weighed against the elements
+    // that the plane shows upright, and TurnsOver keeps them so.
+    if (Facing(element, point, p) <= 0) continue;
     state.AddElement(element, NodeOf(element, point), mesh.points, sizes[i]);
   }
 }

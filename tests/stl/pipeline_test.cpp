@@ -468,38 +468,68 @@ TEST_F(STLPipeline, AShapeMeshesAlikeAtAnySizeThatCanBeRead) {
   }
 }
 
+/// A cone of equal sectors round the z axis, its tip at the given height over a base of radius 1,
+/// as a file written sector by sector gives it: the facet to the tip, then the one to the centre.
+Facets ConeBySectors(int sectors, double height) {
+  const auto corner = [&](int i) {
+    const double angle = 2 * std::numbers::pi * (i % sectors) / sectors;
+    return Point3d(std::cos(angle), std::sin(angle), 0);
+  };
+  Facets facets;
+  for (int i = 0; i < sectors; ++i) {
+    facets.Append(Facet(corner(i), corner(i + 1), {0, 0, height}));
+    facets.Append(Facet(corner(i + 1), corner(i), {0, 0, 0}));
+  }
+  return facets;
+}
+
 // Rounding alone parts copies of a symmetric surface that differ by a scale of 1e-9: points lie on
 // the edges of free zones, wedges at the tip point along the surface, and rules tie. Each such
-// place is settled as it would be without rounding, so these copies mesh alike at the sizes of
-// every fineness. The same cone with its facets in another order can still part near its tip.
+// place is settled as it would be without rounding. Near the tip the elements at a point wrap
+// round the axis, beyond what its tangent plane can show; smoothing them there once moved the
+// point wherever its search happened to stop. So these copies mesh alike at the sizes of every
+// fineness.
 TEST_F(STLPipeline, CopiesThatRoundingAloneTellsApartMeshAlike) {
   struct Fineness {
     double curvatureSafety, segmentsPerEdge, grading;
     double chartDistance, lineLength, closeEdges;
   };
-  const Facets cone = ConeFacets(60, 5);
-  for (const Fineness& fineness :
-       {Fineness{1, 0.3, 0.7, 0.8, 0.2, 0.5}, Fineness{1.5, 0.5, 0.5, 1, 0.35, 1},
-        Fineness{2, 1, 0.3, 1.5, 0.5, 2}, Fineness{3, 2, 0.2, 2, 1.5, 3.5},
-        Fineness{5, 3, 0.1, 5, 3, 5}}) {
-    std::vector<std::pair<int, double>> results;
-    for (const double scale : {1 - 1e-9, 1.0, 1 + 1e-9}) {
-      meshingParameters = {};
-      meshingParameters.curvaturesafety = fineness.curvatureSafety;
-      meshingParameters.segmentsperedge = fineness.segmentsPerEdge;
-      meshingParameters.grading = fineness.grading;
-      stlOptions.resthchartdistfac = fineness.chartDistance;
-      stlOptions.resthlinelengthfac = fineness.lineLength;
-      stlOptions.resthcloseedgefac = fineness.closeEdges;
-      Load(Moved(cone, scale, {}));
-      ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done) << fineness.grading << " at " << scale;
-      const Mesh& mesh = *slot.Get();
-      EXPECT_THAT(mesh, IsValidVolumeMesh());
-      results.emplace_back(mesh.volumeElements.Size(), MinDihedralAngle(mesh));
-    }
-    for (const auto& [elements, angle] : results) {
-      EXPECT_NEAR(elements, results[1].first, 0.1 * results[1].first) << fineness.grading;
-      EXPECT_NEAR(angle, results[1].second, 3) << fineness.grading;
+  const Fineness finenesses[] = {{1, 0.3, 0.7, 0.8, 0.2, 0.5},
+                                 {1.5, 0.5, 0.5, 1, 0.35, 1},
+                                 {2, 1, 0.3, 1.5, 0.5, 2},
+                                 {3, 2, 0.2, 2, 1.5, 3.5},
+                                 {5, 3, 0.1, 5, 3, 5}};
+  struct Case {
+    const char* name;
+    Facets cone;
+    std::vector<int> finenesses;
+  };
+  const Case cases[] = {{"60 sectors, height 5", ConeFacets(60, 5), {1, 2, 3, 4, 5}},
+                        {"24 sectors, height 5", ConeFacets(24, 5), {2}},
+                        {"24 sectors, height 3, by sectors", ConeBySectors(24, 3), {4}}};
+  for (const Case& cone : cases) {
+    for (const int number : cone.finenesses) {
+      SCOPED_TRACE(testing::Message() << cone.name << ", fineness " << number);
+      const Fineness& fineness = finenesses[number - 1];
+      std::vector<std::pair<int, double>> results;
+      for (const double scale : {1 - 1e-9, 1.0, 1 + 1e-9}) {
+        meshingParameters = {};
+        meshingParameters.curvaturesafety = fineness.curvatureSafety;
+        meshingParameters.segmentsperedge = fineness.segmentsPerEdge;
+        meshingParameters.grading = fineness.grading;
+        stlOptions.resthchartdistfac = fineness.chartDistance;
+        stlOptions.resthlinelengthfac = fineness.lineLength;
+        stlOptions.resthcloseedgefac = fineness.closeEdges;
+        Load(Moved(cone.cone, scale, {}));
+        ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done) << "at " << scale;
+        const Mesh& mesh = *slot.Get();
+        EXPECT_THAT(mesh, IsValidVolumeMesh());
+        results.emplace_back(mesh.volumeElements.Size(), MinDihedralAngle(mesh));
+      }
+      for (const auto& [elements, angle] : results) {
+        EXPECT_NEAR(elements, results[1].first, 0.1 * results[1].first);
+        EXPECT_NEAR(angle, results[1].second, 3);
+      }
     }
   }
 }
