@@ -1,12 +1,28 @@
 #pragma once
 
+#include <utility>
+
 #include "foundation/geometry/double2.h"
 #include "foundation/geometry/vec3d.h"
 
 namespace kelmor {
 
-/// The exponent of the tetrahedron badness. The volume mesher and optimiser set it for their runs.
+/// The exponent of the tetrahedron badness. The volume mesher and optimiser set it for their runs,
+/// each through a `TetErrorPowerScope`. Between runs it is 2, so that no run measures by the power
+/// that an earlier one was given.
 inline double tetErrorPower = 2;
+
+/// Sets `tetErrorPower` for as long as it lives, and then gives back the power that it found.
+class TetErrorPowerScope {
+public:
+  explicit TetErrorPowerScope(double power) : outer(std::exchange(tetErrorPower, power)) {}
+  ~TetErrorPowerScope() { tetErrorPower = outer; }
+  TetErrorPowerScope(const TetErrorPowerScope&) = delete;
+  TetErrorPowerScope& operator=(const TetErrorPowerScope&) = delete;
+
+private:
+  const double outer;
+};
 
 /// The badness of a flat or inverted tetrahedron; `tetErrorPower` is not applied to it.
 inline constexpr double degenerateTetBadness = 1e24;

@@ -7,6 +7,7 @@
 #include "mesh/mesh.h"
 #include "mesh/meshing_parameters.h"
 #include "mesh/quality.h"
+#include "mesh/tet_badness.h"
 #include "mesh/validity.h"
 #include "meshing/optimize/volume_optimizer.h"
 
@@ -51,10 +52,10 @@ int RemoveFlatTets(Mesh& mesh) {
 
 void OptimizeVolume(const MeshingParameters& parameters, Mesh& mesh) {
   PrintMessage(1, "Volume Optimization");
+  const TetErrorPowerScope power(parameters.opterrpow);
   mesh.BuildSurfaceTables();
   VolumeOptimizer optimizer(mesh);
   for (int step = 0; step < parameters.optsteps3d && !StopRequested(); ++step) {
-    tetErrorPower = parameters.opterrpow;
     for (const char letter : parameters.optstring3d) {
       if (StopRequested()) break;
       optimizer.RunPass(letter, VolumeGoal::Quality);

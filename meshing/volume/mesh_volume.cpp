@@ -9,6 +9,7 @@
 #include "mesh/mesh.h"
 #include "mesh/meshing_parameters.h"
 #include "mesh/quality.h"
+#include "mesh/tet_badness.h"
 #include "meshing/optimize/volume_optimizer.h"
 #include "meshing/volume/meshing3.h"
 
@@ -163,7 +164,6 @@ private:
     Advance(mesher, parameters);
     mesh.BuildSurfaceTables();
     mesh.FindOpenElements(domain);
-    tetErrorPower = 2;
   }
 
   /// Asks for smaller elements at the open faces and at their corners.
@@ -231,6 +231,9 @@ Array<SurfaceElement> UncoveredSurfaceElements(const Mesh& mesh, int domain) {
 }
 
 VolumeResult MeshVolume(MeshingParameters& parameters, Mesh& mesh) {
+  // The Delaunay fill swaps and the repairs smooth by the squared badness, whatever power the
+  // optimiser is given.
+  const TetErrorPowerScope power(2);
   mesh.Compress();
   if (!SurfaceIsConsistent(mesh)) return VolumeResult::InconsistentSurface;
   if (!SurfaceIsUncrossed(mesh)) return VolumeResult::CrossingSurface;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "foundation/messages/job_status.h"
 #include "mesh/meshing_parameters.h"
 #include "meshing/optimize/optimize_volume.h"
@@ -78,6 +81,31 @@ TEST_F(VolumeDriver, OptimisedCubesAndBallsHaveNoSmallDihedralAngle) {
     EXPECT_THAT(mesh, IsValidVolumeMesh());
     EXPECT_GT(MinDihedralAngle(mesh), 12);
   }
+}
+
+// The power that the optimiser is given must not outlast it: the next mesh would be swapped and
+// repaired by that power, and a run would depend on those before it.
+TEST_F(VolumeDriver, MeshesAlikeAfterAnOptimisationAtAnotherPower) {
+  const auto meshed = [&] {
+    Mesh mesh = BoxSurface(4);
+    EXPECT_EQ(MeshVolume(parameters, mesh), VolumeResult::Done);
+    return mesh;
+  };
+  const auto corners = [](const Mesh& mesh) {
+    std::vector<std::array<int, 4>> tets;
+    for (const Element& tet : mesh.volumeElements) {
+      tets.push_back({tet.PNum(1), tet.PNum(2), tet.PNum(3), tet.PNum(4)});
+    }
+    return tets;
+  };
+  const Mesh first = meshed();
+  Mesh optimised = meshed();
+  parameters.opterrpow = 4;
+  OptimizeVolume(parameters, optimised);
+  parameters.opterrpow = 2;
+  const Mesh again = meshed();
+  EXPECT_EQ(again.points, first.points);
+  EXPECT_EQ(corners(again), corners(first));
 }
 
 }  // namespace
