@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <ostream>
 #include <utility>
 
 #include "foundation/messages/job_status.h"
@@ -100,22 +101,35 @@ TEST_F(Closing, FillsEveryKindOfBodyWithAndWithoutDelaunay) {
   }
 }
 
+/// A tube of layers, each turned against the last (`TwistedTubeSurface`).
+struct Tube {
+  Mesh Surface() const {
+    Mesh mesh = TwistedTubeSurface(sides, layers, turnDegrees, layerHeight, holeRadius);
+    return mirrored ? Mirrored(std::move(mesh)) : mesh;
+  }
+
+  int sides;
+  int layers;
+  double turnDegrees;
+  double layerHeight;
+  // Turned the other way with the same folds inwards: no inner point sees the base face and
+  // enough faces round it, so a point goes in close behind the base face.
+  bool mirrored = false;
+  // A hole whose wall is close to the outer one: a tetrahedron from a face of one wall must not
+  // reach through the other, which belongs to another part of the front.
+  double holeRadius = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Tube& tube) {
+  return out << tube.sides << " sides, " << tube.layers << " layers of " << tube.layerHeight
+             << " turned by " << tube.turnDegrees << (tube.mirrored ? ", mirrored" : "")
+             << ", hole " << tube.holeRadius;
+}
+
 // Turned layers leave no point inside that sees every face, and no tetrahedron on the corners
 // alone fits, so the cavity takes several points inside it.
 TEST_F(Closing, FillsTubesOfTurnedLayers) {
-  struct Tube {
-    int sides;
-    int layers;
-    double turnDegrees;
-    double layerHeight;
-    // Turned the other way with the same folds inwards: no inner point sees the base face and
-    // enough faces round it, so a point goes in close behind the base face.
-    bool mirrored = false;
-    // A hole whose wall is close to the outer one: a tetrahedron from a face of one wall must not
-    // reach through the other, which belongs to another part of the front.
-    double holeRadius = 0;
-  };
-  for (const auto [sides, layers, turnDegrees, layerHeight, mirrored, holeRadius] :
+  for (const Tube& tube :
        {Tube{3, 1, 35, 1}, Tube{3, 2, 35, 1}, Tube{3, 3, 35, 1}, Tube{3, 2, 45, 1},
         Tube{3, 3, 45, 0.5}, Tube{6, 8, 20, 0.5}, Tube{5, 5, 30, 0.5, true},
         // Slightly turned layers leave long, thin cavities; strongly turned ones, narrow wedges.
@@ -132,11 +146,9 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
         // cell centre is clear of them, and the Delaunay fill would have no point inside.
         Tube{10, 12, 36.9, 0.194, true}}) {
     for (const bool delaunay : {true, false}) {
-      SCOPED_TRACE(Join(sides, " sides, ", layers, " layers of ", layerHeight, " turned by ",
-                        turnDegrees, mirrored ? ", mirrored" : "", ", hole ", holeRadius,
-                        delaunay ? ", with" : ", without", " Delaunay"));
-      Mesh mesh = TwistedTubeSurface(sides, layers, turnDegrees, layerHeight, holeRadius);
-      if (mirrored) mesh = Mirrored(std::move(mesh));
+      SCOPED_TRACE(testing::Message()
+                   << tube << (delaunay ? ", with" : ", without") << " Delaunay");
+      Mesh mesh = tube.Surface();
       EXPECT_EQ(Fill(mesh, delaunay), VolumeResult::Done);
     }
   }
@@ -146,21 +158,12 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
 // that coarse leaves the Delaunay fill a point or two inside, or none, and the front spans the tube
 // from wall to wall. The front alone may still fail on these.
 TEST_F(Closing, TheDelaunayFillPutsEnoughPointsIntoTubesOfTurnedLayers) {
-  struct Tube {
-    int sides;
-    int layers;
-    double turnDegrees;
-    double layerHeight;
-    bool mirrored = false;
-  };
-  for (const auto [sides, layers, turnDegrees, layerHeight, mirrored] :
+  for (const Tube& tube :
        {Tube{11, 9, 36.3, 0.23}, Tube{10, 7, 38, 0.183}, Tube{12, 5, 39.6, 0.175},
         Tube{9, 12, 37.8, 0.113}, Tube{12, 11, 37.4, 0.127}, Tube{9, 9, 33.5, 0.135, true},
         Tube{11, 9, 39, 0.369, true}, Tube{11, 10, 37.4, 0.345, true}}) {
-    SCOPED_TRACE(Join(sides, " sides, ", layers, " layers of ", layerHeight, " turned by ",
-                      turnDegrees, mirrored ? ", mirrored" : ""));
-    Mesh mesh = TwistedTubeSurface(sides, layers, turnDegrees, layerHeight);
-    if (mirrored) mesh = Mirrored(std::move(mesh));
+    SCOPED_TRACE(tube);
+    Mesh mesh = tube.Surface();
     EXPECT_EQ(Fill(mesh, true), VolumeResult::Done);
   }
 }
