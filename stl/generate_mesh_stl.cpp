@@ -84,11 +84,12 @@ public:
       RequestRedraw();
     }
 
-    // The passes look at one face at a time, and may push it through another close by. A fan at a
-    // tip that they pushed so has long, thin triangles, whose bending sets sizes far below the
-    // fan's own along them; a second fan in their place would only open the way to such sizes.
+    // The passes look at one face at a time, and may push it through another close by. Near the
+    // tip of a slender cone, where a few elements run round the axis, they push the ring round a
+    // fan through the elements across the axis. The hole cut out there reaches the tip, and smaller
+    // elements only shrink such a hole; a fan closes it, as in the first meshing.
     if (StopRequested() || progress.volumemeshdone) return true;
-    return !FlagOverlaps(*mesh) || CloseSurface(TipHoles::Refine);
+    return !FlagOverlaps(*mesh) || CloseSurface();
   }
 
   bool FillVolume() {
@@ -143,8 +144,8 @@ public:
   bool Verify() const { return VerifyMesh(*mesh); }
 
 private:
-  bool CloseSurface(TipHoles tipHoles = TipHoles::Fan) {
-    const STLSurfaceResult result = STLMeshSurfaces(geometry, *mesh, tipHoles);
+  bool CloseSurface() {
+    const STLSurfaceResult result = STLMeshSurfaces(geometry, *mesh);
     progress.surfacemeshdone = result == STLSurfaceResult::Closed;
     if (result == STLSurfaceResult::Stopped) PrintWarning("Meshing Stopped by user!");
     if (result == STLSurfaceResult::TooManyTrials) PrintError(tooManyTrials);

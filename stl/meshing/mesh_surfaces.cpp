@@ -59,11 +59,8 @@ private:
 
 class SurfaceCloser {
 public:
-  SurfaceCloser(STLGeometry& stl, Mesh& surfaceMesh, TipHoles tipHoles)
-      : geometry(stl),
-        mesh(surfaceMesh),
-        tipFans(stl, surfaceMesh),
-        fansAtTips(tipHoles == TipHoles::Fan) {}
+  SurfaceCloser(STLGeometry& stl, Mesh& surfaceMesh)
+      : geometry(stl), mesh(surfaceMesh), tipFans(stl, surfaceMesh) {}
 
   STLSurfaceResult Run() {
     for (int cycle = 1; cycle <= mostCycles; ++cycle) {
@@ -73,7 +70,7 @@ public:
       if (openAtCrossing) return STLSurfaceResult::Refused;
       if (hopeless || HasGrownHopelessly()) return STLSurfaceResult::TooManyTrials;
       // Smaller elements only shrink a hole around a tip; the fan closes it at once.
-      if (fansAtTips && HasHoles()) tipFans.CloseHoles(mesh);
+      if (HasHoles()) tipFans.CloseHoles(mesh);
       if (HasHoles()) {
         if (holeTrend.Record(mesh.openSegments.Size()) > mostRises) break;
         RefineAtHoles();
@@ -249,7 +246,6 @@ private:
   STLGeometry& geometry;
   Mesh& mesh;
   const TipFans tipFans;
-  const bool fansAtTips;
   FaultTrend holeTrend;
   FaultTrend faultTrend;
   int faultyRounds = 0;
@@ -262,13 +258,13 @@ private:
 
 }  // namespace
 
-STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh, TipHoles tipHoles) {
+STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh) {
   PrintFunctionStart("Do Surface Meshing");
   geometry.activechart.ResetMeshingChart();
   if (mesh.segments.Empty() && !STLMeshFeatureLines(geometry, mesh)) {
     return STLSurfaceResult::Refused;
   }
-  return SurfaceCloser(geometry, mesh, tipHoles).Run();
+  return SurfaceCloser(geometry, mesh).Run();
 }
 
 void OptimizeSTLSurface(STLGeometry& geometry, Mesh& mesh, const MeshingParameters& parameters) {

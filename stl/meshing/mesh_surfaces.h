@@ -13,12 +13,6 @@ enum class STLSurfaceResult {
   Refused = 5,  ///< The surface cannot be meshed at the size asked; an error says why.
 };
 
-/// What closes a hole around the tip of a cone.
-enum class TipHoles {
-  Fan,     ///< A fan of triangles from the tip, once the hole is small (`TipFans`).
-  Refine,  ///< Smaller elements, as at any other hole.
-};
-
 /// Meshes the lines of an analysed geometry, unless the mesh has segments already, and then its
 /// faces. Holes and faulty elements are cut out and meshed again, more finely if need be. The
 /// doctor's marks show where that last happened.
@@ -26,8 +20,7 @@ enum class TipHoles {
 /// Before the lines are meshed, a surface that would need more elements than can be made, or that
 /// crosses itself over more than the mesh size there, is refused; and when a hole stays open at a
 /// smaller crossing, the meshing ends there.
-[[nodiscard]] STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh,
-                                               TipHoles tipHoles = TipHoles::Fan);
+[[nodiscard]] STLSurfaceResult STLMeshSurfaces(STLGeometry& geometry, Mesh& mesh);
 
 /// Runs the passes of `parameters.optstring2d`, `parameters.optsteps2d` times over.
 void OptimizeSTLSurface(STLGeometry& geometry, Mesh& mesh, const MeshingParameters& parameters);

@@ -183,11 +183,12 @@ TEST_F(Batch, MeshesSlenderConesAtTheFinenessesThatFoldedTheirTips) {
     double height;
     int fineness;
   };
-  // The last three leave holes at their tips that elements round the tip part, or that run along
-  // the line from it; the fan over the last one's hole folds an ear unless each of its corners
-  // faces outwards.
-  for (const Cone& cone : {Cone{36, 3, 1}, Cone{48, 5, 2}, Cone{36, 5, 5}, Cone{48, 5, 5},
-                           Cone{20, 8, 5}, Cone{12, 8, 1}, Cone{24, 5, 1}}) {
+  // The surface passes push the elements round the first one's fan through those across the axis,
+  // which leaves a hole at its tip once more. The last three leave holes at their tips that
+  // elements round the tip part, or that run along the line from it; the fan over the last one's
+  // hole folds an ear unless each of its corners faces outwards.
+  for (const Cone& cone : {Cone{16, 6, 5}, Cone{36, 3, 1}, Cone{48, 5, 2}, Cone{36, 5, 5},
+                           Cone{48, 5, 5}, Cone{20, 8, 5}, Cone{12, 8, 1}, Cone{24, 5, 1}}) {
     SCOPED_TRACE(testing::Message() << cone.sectors << " sectors, height " << cone.height
                                     << ", fineness " << cone.fineness);
     directory.Write("cone.stl", ConeFile(cone.sectors, cone.height));
