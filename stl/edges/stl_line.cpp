@@ -18,15 +18,42 @@ struct Sample {
   double elements;  ///< The length in units of that size.
 };
 
-/// Calls `visit(sample)` for the samples along the line, in order.
+/// Calls `visit` for the piece of `step` from `from`, whose ends have the sizes `hFrom` and `hTo`,
+/// or for its halves where the size changes too much along it to be taken at its start. A long
+/// segment next to a small size would otherwise be sampled far beyond where that size holds on one
+/// side of the restriction and not at all on the other, so that a line and its reverse would be
+/// divided unlike each other, and the two sides of a thin wall would get segments of unlike length.
+template <typename Visit>
+void VisitPiece(const STLLine& line, const Array<Point3d>& points, const Mesh& mesh, double from,
+                double step, double hFrom, double hTo, const Visit& visit, int halvings = 0) {
+  // Within this factor, the size at the start of a piece stands for the whole of it.
+  constexpr double evenSizes = 2;
+  // A piece is cut to a thousandth at most, which resolves a size that far below the segment.
+  constexpr int mostHalvings = 10;
+  const double smaller = std::min(hFrom, hTo);
+  if (step <= smaller || std::max(hFrom, hTo) <= evenSizes * smaller || halvings == mostHalvings) {
+    visit(Sample{step, step / hFrom});
+    return;
+  }
+  const double half = 0.5 * step;
+  const double hMiddle = mesh.GetH(line.PointAtDistance(points, from + half).point);
+  VisitPiece(line, points, mesh, from, half, hFrom, hMiddle, visit, halvings + 1);
+  VisitPiece(line, points, mesh, from + half, half, hMiddle, hTo, visit, halvings + 1);
+}
+
+/// Calls `visit(sample)` for the samples along the line, in order: a fixed share per STL segment,
+/// and where the size changes fast, about one more per segment that the line will be divided into.
 template <typename Visit>
 void ForEachSample(const STLLine& line, const Array<Point3d>& points, const Mesh& mesh,
                    const Visit& visit) {
   double distance = 0;
   for (int segment = 1; segment <= line.SegmentCount(); ++segment) {
     const double step = line.SegmentLength(points, segment) / samplesPerSegment;
+    double hFrom = mesh.GetH(line.PointAtDistance(points, distance).point);
     for (int i = 0; i < samplesPerSegment && step > 0; ++i) {
-      visit(Sample{step, step / mesh.GetH(line.PointAtDistance(points, distance).point)});
+      const double hTo = mesh.GetH(line.PointAtDistance(points, distance + step).point);
+      VisitPiece(line, points, mesh, distance, step, hFrom, hTo, visit);
+      hFrom = hTo;
       distance += step;
     }
   }

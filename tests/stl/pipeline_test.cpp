@@ -483,6 +483,28 @@ Facets ConeBySectors(int sectors, double height) {
   return facets;
 }
 
+/// The sizing options of the five finenesses, from the coarsest.
+struct Fineness {
+  double curvatureSafety, segmentsPerEdge, grading;
+  double chartDistance, lineLength, closeEdges;
+
+  void Set() const {
+    meshingParameters = {};
+    meshingParameters.curvaturesafety = curvatureSafety;
+    meshingParameters.segmentsperedge = segmentsPerEdge;
+    meshingParameters.grading = grading;
+    stlOptions.resthchartdistfac = chartDistance;
+    stlOptions.resthlinelengthfac = lineLength;
+    stlOptions.resthcloseedgefac = closeEdges;
+  }
+};
+
+const Fineness finenesses[] = {{1, 0.3, 0.7, 0.8, 0.2, 0.5},
+                               {1.5, 0.5, 0.5, 1, 0.35, 1},
+                               {2, 1, 0.3, 1.5, 0.5, 2},
+                               {3, 2, 0.2, 2, 1.5, 3.5},
+                               {5, 3, 0.1, 5, 3, 5}};
+
 // Rounding alone parts copies of a symmetric surface that differ by a scale of 1e-9: points lie on
 // the edges of free zones, wedges at the tip point along the surface, and rules tie. Each such
 // place is settled as it would be without rounding. Near the tip the elements at a point wrap
@@ -490,36 +512,21 @@ Facets ConeBySectors(int sectors, double height) {
 // point wherever its search happened to stop. So these copies mesh alike at the sizes of every
 // fineness.
 TEST_F(STLPipeline, CopiesThatRoundingAloneTellsApartMeshAlike) {
-  struct Fineness {
-    double curvatureSafety, segmentsPerEdge, grading;
-    double chartDistance, lineLength, closeEdges;
-  };
-  const Fineness finenesses[] = {{1, 0.3, 0.7, 0.8, 0.2, 0.5},
-                                 {1.5, 0.5, 0.5, 1, 0.35, 1},
-                                 {2, 1, 0.3, 1.5, 0.5, 2},
-                                 {3, 2, 0.2, 2, 1.5, 3.5},
-                                 {5, 3, 0.1, 5, 3, 5}};
   struct Case {
     const char* name;
     Facets cone;
-    std::vector<int> finenesses;
+    std::vector<int> levels;
   };
   const Case cases[] = {{"60 sectors, height 5", ConeFacets(60, 5), {1, 2, 3, 4, 5}},
                         {"24 sectors, height 5", ConeFacets(24, 5), {2}},
                         {"24 sectors, height 3, by sectors", ConeBySectors(24, 3), {4}}};
   for (const Case& cone : cases) {
-    for (const int number : cone.finenesses) {
+    for (const int number : cone.levels) {
       SCOPED_TRACE(testing::Message() << cone.name << ", fineness " << number);
       const Fineness& fineness = finenesses[number - 1];
       std::vector<std::pair<int, double>> results;
       for (const double scale : {1 - 1e-9, 1.0, 1 + 1e-9}) {
-        meshingParameters = {};
-        meshingParameters.curvaturesafety = fineness.curvatureSafety;
-        meshingParameters.segmentsperedge = fineness.segmentsPerEdge;
-        meshingParameters.grading = fineness.grading;
-        stlOptions.resthchartdistfac = fineness.chartDistance;
-        stlOptions.resthlinelengthfac = fineness.lineLength;
-        stlOptions.resthcloseedgefac = fineness.closeEdges;
+        fineness.Set();
         Load(Moved(cone.cone, scale, {}));
         ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done) << "at " << scale;
         const Mesh& mesh = *slot.Get();
@@ -530,6 +537,26 @@ TEST_F(STLPipeline, CopiesThatRoundingAloneTellsApartMeshAlike) {
         EXPECT_NEAR(elements, results[1].first, 0.1 * results[1].first);
         EXPECT_NEAR(angle, results[1].second, 3);
       }
+    }
+  }
+}
+
+// A plate of two triangles per face has no points along its lines between the corners, so the
+// sizes along them are sampled between sizes at the corners that the thickness sets and the far
+// larger ones between. The two lines along a side must be divided alike, or the side, far thinner
+// than its segments are long, cannot be filled between them.
+TEST_F(STLPipeline, PlatesFarThinnerThanWideMeshAtEveryFineness) {
+  const std::pair<const char*, Facets> plates[] = {
+      {"plate", FacetsOf(BoxSurface(1, {40, 20, 0.02}))},
+      {"slanted plate", Slanted(FacetsOf(BoxSurface(1, {20, 40, 0.01})))}};
+  for (const auto& [name, facets] : plates) {
+    for (const Fineness& fineness : finenesses) {
+      fineness.Set();
+      meshingParameters.meshsize = 1000;
+      Load(facets);
+      ASSERT_EQ(RunSteps(1, 6), MeshingOutcome::Done) << name << " at " << fineness.grading;
+      EXPECT_THAT(*slot.Get(), IsValidVolumeMesh());
+      EXPECT_NEAR(Volume(*slot.Get()) / EnclosedVolume(facets), 1, 1e-9) << name;
     }
   }
 }
