@@ -10,6 +10,7 @@
 #include "mesh/face_descriptor.h"
 #include "mesh/geom_info_list.h"
 #include "mesh/quality.h"
+#include "mesh/tet_badness.h"
 #include "tests/support/captured_output.h"
 #include "tests/support/random_geometry.h"
 
@@ -227,7 +228,7 @@ TEST(TetBadness, IsOneForTheRegularTetAndHugeForAnInvertedOne) {
 TEST(TetBadness, HasItsGradient) {
   Array<Point3d> p = {{0, 0.1, 0}, {0.1, 1.3, 0}, {0.9, 0, 0.2}, {0.3, 0.2, 0.8}};
   for (const double power : {1.5, 2.0}) {
-    tetErrorPower = power;
+    const TetErrorPowerScope scope(power);
     for (const double h : {-1.0, 0.7}) {
       const auto badness = [&] { return CalcTetBadness(p[1], p[2], p[3], p[4], h); };
       for (int node = 1; node <= 4; ++node) {

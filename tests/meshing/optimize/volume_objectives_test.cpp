@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "mesh/quality.h"
+#include "mesh/tet_badness.h"
 #include "meshing/optimize/element_badness.h"
 #include "tests/support/shapes.h"
 
@@ -34,7 +35,7 @@ TEST(VolumeObjectives, SumTheBadnessAtThePointAndKnowItsGradient) {
   moved.points[centre] += ToVec3d(step);
 
   for (const double power : {1.0, 3.5, 2.0}) {
-    tetErrorPower = power;
+    const TetErrorPowerScope scope(power);
     double expected = 0;
     for (const Element& tet : moved.volumeElements) {
       if (std::ranges::count(tet.Points(), centre)) expected += ElementBadness(moved.points, tet);
