@@ -413,6 +413,18 @@ TEST_F(Identifications, ALayerWithoutSidesIsRefusedByName) {
   EXPECT_EQ(Generate(5, 6), MeshingOutcome::Done) << output.Text();
 }
 
+// A cone in a cone, both pointed: the points round the inner tip find no partners near them, and
+// the two faces are meshed each on its own; the volume step then fills the layer with tetrahedra.
+TEST_F(Identifications, ALayerWhoseFacesAreNotCopiedIsRefusedByName) {
+  ASSERT_EQ(Parse("solid base = plane(0,0,0;0,0,-1); solid p = cone(0,0,0;1;0,0,1;0);"
+                  "solid q = cone(0,0,0;1.05;0,0,1.05;0); solid c = p and base;"
+                  "solid a = q and base and not p; tlo c; tlo a; identify closesurfaces p q;"),
+            ParseResult::Accepted);
+  EXPECT_EQ(Generate(), MeshingOutcome::Failed);
+  EXPECT_THAT(output.Text(), testing::HasSubstr("The layer between p and q (identification 1) is "
+                                                "not one sheet of prisms: no prism stands on"));
+}
+
 // Under the pocket the two surfaces do not face each other, and the side's quadrilaterals are made
 // from points paired askew. A finer mesh gives only more of them.
 TEST_F(Identifications, AnOpenFaceBesideALayerIsRefusedWithoutRetrying) {
