@@ -280,6 +280,7 @@ private:
       return false;
     }
     RemoveIllegalElements(*mesh);
+    if (!StopRequested() && !CheckLayerFilled(model, *mesh)) return false;
     if (!StopRequested()) MeshQuality3d(*mesh);
     return true;
   }

@@ -1,7 +1,6 @@
 #include "geometry/planar/spline_geometry_2d.h"
 
 #include <algorithm>
-#include <cassert>
 #include <map>
 #include <utility>
 #include <vector>
@@ -77,11 +76,42 @@ bool FormCorner(const CurvePartition& a, const CurvePartition& b, double toleran
   return isEndOfB(a.front()) != isEndOfB(a.back());
 }
 
+/// A curve as it leaves one of its ends, with the domains on its two sides seen that way.
+struct Spoke {
+  Vec2d direction;
+  int left = 0;
+  int right = 0;
+};
+
+/// The domains whose outlines pass through an end of curves, and whether each of them passes as
+/// often inwards as outwards, so that it needs no other end to close.
+struct CurveEnd {
+  std::map<int, int> surplus;  ///< per domain
+  std::vector<Spoke> spokes;   ///< one for each curve that ends here
+
+  bool IsClosed() const {
+    return std::all_of(surplus.begin(), surplus.end(),
+                       [](const auto& entry) { return entry.second == 0; });
+  }
+  bool SharesDomain(const CurveEnd& other) const {
+    return std::any_of(surplus.begin(), surplus.end(),
+                       [&](const auto& entry) { return other.surplus.contains(entry.first); });
+  }
+  /// The first curve met turning clockwise from the direction: the domain on its left fills the
+  /// corner's sector that holds the direction, and the one on its right lies across that curve.
+  const Spoke& SpokeBefore(const Vec2d& direction) const {
+    return *std::min_element(spokes.begin(), spokes.end(), [&](const Spoke& a, const Spoke& b) {
+      return Angle(a.direction, direction) < Angle(b.direction, direction);
+    });
+  }
+};
+
 /// A node of the partition of a curve.
 struct CurvePlace {
   const splinesegment* curve = nullptr;
   const CurvePartition* nodes = nullptr;
   std::size_t node = 0;
+  const CurveEnd* end = nullptr;  ///< the curves that meet there, at an end
 
   bool IsEnd() const { return node == 0 || node + 1 == nodes->size(); }
   Point2d Position() const { return (*nodes)[node].position; }
@@ -90,8 +120,14 @@ struct CurvePlace {
     return (*nodes)[std::min(node + 1, nodes->size() - 1)].position -
            (*nodes)[node == 0 ? 0 : node - 1].position;
   }
-  /// The domain on the side of the curve where q lies, or on the other side.
+  /// The domain on the side of the curve where q lies, or on the other side. At an end, the
+  /// curves that meet there tell: q may lie ahead of this curve, on neither of its sides, where
+  /// a corner of the outline comes close to the side of another.
   int DomainToward(const Point2d& q, bool beyond) const {
+    if (end != nullptr) {
+      const Spoke& spoke = end->SpokeBefore(q - Position());
+      return beyond ? spoke.right : spoke.left;
+    }
     const bool isLeft = Cross(Tangent(), q - Position()) > 0;
     return isLeft != beyond ? curve->leftDomain : curve->rightDomain;
   }
@@ -108,21 +144,6 @@ bool WouldCloseGap(const CurvePlace& a, const CurvePlace& b) {
          (inside != 0 && inside == b.DomainToward(p, false));
 }
 
-/// The domains whose outlines pass through an end of curves, and whether each of them passes as
-/// often inwards as outwards, so that it needs no other end to close.
-struct CurveEnd {
-  std::map<int, int> surplus;  ///< per domain
-
-  bool IsClosed() const {
-    return std::all_of(surplus.begin(), surplus.end(),
-                       [](const auto& entry) { return entry.second == 0; });
-  }
-  bool SharesDomain(const CurveEnd& other) const {
-    return std::any_of(surplus.begin(), surplus.end(),
-                       [&](const auto& entry) { return other.surplus.contains(entry.first); });
-  }
-};
-
 /// By position.
 std::map<std::pair<double, double>, CurveEnd> CurveEnds(
     const Array<CurvePartition>& partitions, const Array<std::unique_ptr<splinesegment>>& curves) {
@@ -137,6 +158,11 @@ std::map<std::pair<double, double>, CurveEnd> CurveEnds(
       start.surplus[domain] += direction;
       end.surplus[domain] -= direction;
     }
+    const CurvePartition& nodes = partitions[i];
+    start.spokes.push_back(
+        {nodes[1].position - nodes[0].position, curves[i]->leftDomain, curves[i]->rightDomain});
+    end.spokes.push_back({nodes[nodes.size() - 2].position - nodes.back().position,
+                          curves[i]->rightDomain, curves[i]->leftDomain});
   }
   return ends;
 }
@@ -151,16 +177,8 @@ std::vector<int> AddMergedPoints(const Array<CurvePartition>& partitions,
                                  const Array<std::unique_ptr<splinesegment>>& curves,
                                  double tolerance, Mesh& mesh) {
   const std::map<std::pair<double, double>, CurveEnd> ends = CurveEnds(partitions, curves);
-  // Every place asked about is the end of a curve.
-  const auto endAt = [&](const CurvePlace& place) -> const CurveEnd& {
-    const auto end = ends.find({place.Position().x, place.Position().y});
-    assert(end != ends.end());
-    return end->second;
-  };
-  const auto wouldPinch = [&](const CurvePlace& a, const CurvePlace& b) {
-    const CurveEnd& first = endAt(a);
-    const CurveEnd& second = endAt(b);
-    return first.IsClosed() && second.IsClosed() && first.SharesDomain(second);
+  const auto wouldPinch = [](const CurvePlace& a, const CurvePlace& b) {
+    return a.end->IsClosed() && b.end->IsClosed() && a.end->SharesDomain(*b.end);
   };
   PointGrid grid(tolerance / mergeShareOfShortestSegment);
   Array<CurvePlace> firstPlace;  // per mesh point
@@ -168,7 +186,8 @@ std::vector<int> AddMergedPoints(const Array<CurvePartition>& partitions,
   for (const int curve : partitions.Indices()) {
     const CurvePartition& nodes = partitions[curve];
     for (std::size_t node = 0; node < nodes.size(); ++node) {
-      const CurvePlace place{curves[curve].get(), &nodes, node};
+      CurvePlace place{curves[curve].get(), &nodes, node};
+      if (place.IsEnd()) place.end = &ends.at({place.Position().x, place.Position().y});
       const Point3d p = InPlane(place.Position());
       int number = grid.FindLast(p, tolerance);
       if (number != 0) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
+#include <utility>
 
+#include "foundation/containers/bit_array.h"
 #include "foundation/containers/index_map.h"
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
@@ -343,6 +346,68 @@ bool CheckLayerSides(const CsgModel& model, const Mesh& mesh) {
         PrintError("The layer ", identification->Between(), " (identification ",
                    identification->Number(), ") has no side, from which its sheet of prisms would ",
                    "grow: cut it open, or leave out the identification");
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool CheckLayerFilled(const CsgModel& model, const Mesh& mesh) {
+  // The triangles at the ends of the prisms of each domain.
+  std::set<std::pair<int, IndexTriple>> prismEnds;
+  for (const Element& element : mesh.volumeElements) {
+    if (element.IsDeleted() || element.type != ElementType::Prism) continue;
+    for (const int first : {1, 4}) {
+      const IndexTriple end(element.PNum(first), element.PNum(first + 1), element.PNum(first + 2));
+      prismEnds.insert({element.index, end.Sorted()});
+    }
+  }
+  for (const auto& identification : model.identifications) {
+    if (!identification->FillsLayer()) continue;
+    const Array<const Surface*> surfaces = identification->Surfaces();
+    // 1 for a face on the first surface, 2 on the second, 0 on neither.
+    const auto sideOf = [&](const FaceDescriptor& face) {
+      for (const int k : {1, 2}) {
+        if (model.AreIdenticSurfaces(face.surfnr, model.GetSurfaceNumber(*surfaces[k]))) return k;
+      }
+      return 0;
+    };
+    // A domain with faces on both surfaces lies between them, whether or not the faces were
+    // found to be images of each other.
+    IndexMap<int, int> sidesOfDomain;
+    for (const FaceDescriptor& face : mesh.faceDescriptors) {
+      const int side = sideOf(face);
+      if (side == 0) continue;
+      for (const int domain : {face.domin, face.domout}) {
+        if (domain != 0) sidesOfDomain[domain] |= side;
+      }
+    }
+    // Only points that the identification paired tell that the mesh was made with it, and not
+    // put in place since.
+    BitArray paired(mesh.points.Size());
+    for (const IndexPair& pair : mesh.GetIdentificationPairs(identification->Number())) {
+      paired.Set(pair.i1);
+      paired.Set(pair.i2);
+    }
+    for (const SurfaceElement& element : mesh.surfaceElements) {
+      if (element.IsDeleted() || element.np != 3) continue;
+      const FaceDescriptor& face = mesh.faceDescriptors[element.index];
+      const std::span<const int> points = element.Points();
+      if (sideOf(face) == 0 || std::none_of(points.begin(), points.end(),
+                                            [&](int point) { return paired.Test(point); })) {
+        continue;
+      }
+      const IndexTriple corners(element.PNum(1), element.PNum(2), element.PNum(3));
+      for (const int domain : {face.domin, face.domout}) {
+        const int* sides = sidesOfDomain.Find(domain);
+        if (domain == 0 || sides == nullptr || *sides != 3 ||
+            prismEnds.contains({domain, corners.Sorted()})) {
+          continue;
+        }
+        PrintError("The layer ", identification->Between(), " (identification ",
+                   identification->Number(), ") is not one sheet of prisms: no prism stands on ",
+                   "its face at ", mesh.points[element.PNum(1)]);
         return false;
       }
     }

@@ -30,4 +30,9 @@ double CountFaceTriangles(const CsgModel& model);
 /// balls, has none, and would be filled with tetrahedra in their place.
 [[nodiscard]] bool CheckLayerSides(const CsgModel& model, const Mesh& mesh);
 
+/// Every triangle on either surface of such a layer, in a domain that has faces on both, is the end
+/// of a prism of that domain. Where the two faces were meshed each on its own, the volume step
+/// fills the layer with tetrahedra and pyramids instead.
+[[nodiscard]] bool CheckLayerFilled(const CsgModel& model, const Mesh& mesh);
+
 }  // namespace kelmor

@@ -413,6 +413,43 @@ TEST_F(Identifications, ALayerWithoutSidesIsRefusedByName) {
   EXPECT_EQ(Generate(5, 6), MeshingOutcome::Done) << output.Text();
 }
 
+// The two faces of each layer are meshed each on its own, and the volume step would fill the layer
+// with tetrahedra: between two pointed cones, whose points round the inner tip find no partners
+// near them, and, at the finest sizes, under a plane layer tilted across a cube into one of its
+// edges.
+TEST_F(Identifications, ALayerWhoseFacesAreNotCopiedIsRefusedByName) {
+  const struct {
+    const char* name;
+    std::string statements;
+    bool finest;
+  } layers[] = {
+      {"pointed cones",
+       "solid base = plane(0,0,0;0,0,-1); solid p = cone(0,0,0;1;0,0,1;0);"
+       "solid q = cone(0,0,0;1.05;0,0,1.05;0); solid c = p and base;"
+       "solid a = q and base and not p; tlo c; tlo a; identify closesurfaces p q;",
+       false},
+      {"tilted plane",
+       "solid p = plane(1,0,1;1,0,1); solid q = plane(1.03535534,0,1.03535534;1,0,1);"
+       "solid box = orthobrick(0,0,0;2,2,2); solid c = box and p; solid a = box and q and not p;"
+       "tlo c; tlo a; identify closesurfaces p q;",
+       true},
+  };
+  for (const auto& [name, statements, finest] : layers) {
+    SCOPED_TRACE(name);
+    if (finest) {
+      meshingParameters.curvaturesafety = 5;
+      meshingParameters.segmentsperedge = 3;
+      meshingParameters.grading = 0.1;
+    }
+    const std::size_t before = output.Text().size();
+    ASSERT_EQ(Parse(statements), ParseResult::Accepted);
+    EXPECT_EQ(Generate(), MeshingOutcome::Failed);
+    EXPECT_THAT(output.Text().substr(before),
+                testing::HasSubstr("The layer between p and q (identification 1) is not one sheet "
+                                   "of prisms: no prism stands on"));
+  }
+}
+
 // Under the pocket the two surfaces do not face each other, and the side's quadrilaterals are made
 // from points paired askew. A finer mesh gives only more of them.
 TEST_F(Identifications, AnOpenFaceBesideALayerIsRefusedWithoutRetrying) {

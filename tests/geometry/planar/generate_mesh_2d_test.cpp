@@ -249,6 +249,13 @@ TEST_F(PlanarMeshing, KeepsTheFlanksOfEveryNarrowSlotApart) {
          AddLoop(g, {{0.3, 0.5}, {0.7, 0.5}}, 0, 1, {1e-4, 1e-4});
        },
        0.1, 0},
+      // A hole whose corners lie a wall's width ahead of its sides, over nodes of the square's.
+      {"hole beside a side",
+       [](auto& g) {
+         AddLoop(g, Square(0, 1), 1, 0);
+         AddLoop(g, {{0.2, 2e-5}, {0.2, 0.5}, {0.8, 0.5}, {0.8, 2e-5}}, 1, 0);
+       },
+       0.1, 1 - 0.6 * (0.5 - 2e-5)},
       // Flanks that bend alike.
       {"slot of splines", [](auto& g) { ASSERT_TRUE(g.Parse(BentSlot(3), "slot")); }, 0.1, 0},
       {"slot of arcs", [](auto& g) { ASSERT_TRUE(g.Parse(BentSlot(4), "slot")); }, 0.1, 0},
