@@ -25,8 +25,11 @@ constexpr int neverUseInnerPoint = 100;
 // After a failed attempt, these passes work on so many layers of elements around the open faces.
 constexpr std::string_view repairPasses = "mcmstmcmstmcmstmcm";
 constexpr int repairLayers = 2;
-// Inner points that an attempt after the last may add, each to a cavity that has no other.
+// Inner points that an attempt may add, each to a cavity that has no other.
 constexpr int maxCavityPoints = 200;
+// Up to the last attempt, a base face takes one only when the rules have failed at it in all the
+// classes below the last two: they fill all else as they would without.
+constexpr int firstCavityPointClass = tetClassLimit - 2;
 // Attempts after the last. Each asks for elements this much smaller than the faces still open: in
 // a cavity thinner than its faces are long, the rules then put points inside it.
 constexpr int extraAttempts = 2;
@@ -121,14 +124,16 @@ private:
     PrintSize(3);
   }
 
-  /// False when the attempts are used up; a stop is no failure. The attempts after the last fill
-  /// what they can by Delaunay tetrahedra at a smaller size, and may put points inside cavities
-  /// that no tetrahedra on their corners fill. The others do neither, so that they mesh as they
-  /// always have. The cost of an attempt grows with the open faces that it starts from, and those
-  /// after the last can make many more. So one of them starts only from a bounded multiple of the
-  /// open faces that the first attempt started from, and when it leaves more open faces than it
-  /// began with, once its repair has cut the cavity wider, it is the last: the next would start
-  /// from a larger cavity, at a finer size.
+  /// False when the attempts are used up; a stop is no failure. Every attempt may put points inside
+  /// cavities that no tetrahedra on their corners fill, those up to the last only where the rules
+  /// have all but given up. Without them, a cavity between thin walls that the rules give up on is
+  /// opened wider by the repair and refilled the same way by the next attempt, which stalls in it
+  /// again. The attempts after the last take them wherever an inner point is looked for, and also
+  /// fill what they can by Delaunay tetrahedra at a smaller size. The cost of an attempt grows with
+  /// the open faces that it starts from, and those after the last can make many more. So one of
+  /// them starts only from a bounded multiple of the open faces that the first attempt started
+  /// from, and when it leaves more open faces than it began with, once its repair has cut the
+  /// cavity wider, it is the last: the next would start from a larger cavity, at a finer size.
   bool CloseFront() {
     const int openAtFirst = mesh.openElements.Size();
     for (int attempt = 1; !StopRequested(); ++attempt) {
@@ -142,7 +147,7 @@ private:
         FillByDelaunay();
         if (mesh.openElements.Empty()) break;
       }
-      AdvanceWithTets(isExtra ? maxCavityPoints : 0);
+      AdvanceWithTets(isExtra ? parameters.innerpointclass : firstCavityPointClass);
       if (mesh.openElements.Empty()) {
         PrintMessage(1, "Success !");
         break;
@@ -154,13 +159,14 @@ private:
     return true;
   }
 
-  void AdvanceWithTets(int cavityPoints) {
+  /// Cavity points go in at base faces from the given class on.
+  void AdvanceWithTets(int cavityPointClass) {
     PrintMessage(1, "start tetmeshing");
     parameters.classlimit = tetClassLimit;
     parameters.ruletolerance = tetRuleTolerance;
     Meshing3 mesher(statistics);
     LoadFront(mesher);
-    mesher.AllowCavityPoints(cavityPoints);
+    mesher.AllowCavityPoints(maxCavityPoints, cavityPointClass);
     Advance(mesher, parameters);
     mesh.BuildSurfaceTables();
     mesh.FindOpenElements(domain);

@@ -54,13 +54,15 @@ constexpr int trialsPerReport = 100;
 class FrontAdvance {
 public:
   FrontAdvance(Adfront3& adfront, RuleApplication3d& ruleApplication, PlotStatistics3d& printer,
-               Mesh& targetMesh, const MeshingParameters& meshParameters, int& cavityPoints)
+               Mesh& targetMesh, const MeshingParameters& meshParameters, int& cavityPoints,
+               int cavityClass)
       : front(adfront),
         rules(ruleApplication),
         statistics(printer),
         mesh(targetMesh),
         parameters(meshParameters),
         cavityPointsLeft(cavityPoints),
+        cavityPointClass(cavityClass),
         sizeAtPoint(adfront.PointCount()) {}
 
   bool Run() {
@@ -80,7 +82,9 @@ public:
       if (progress.frontVolume < 0) break;
 
       if (progress.qualityClass >= parameters.innerpointclass &&
-          (CloseAroundInnerPoint(base) || (cavityPointsLeft > 0 && SplitCavity(base)))) {
+          (CloseAroundInnerPoint(base) ||
+           (cavityPointsLeft > 0 && progress.qualityClass >= cavityPointClass &&
+            SplitCavity(base)))) {
         continue;
       }
       if (progress.qualityClass > lastHopefulClass) GiveUp();
@@ -673,6 +677,7 @@ private:
   Mesh& mesh;
   const MeshingParameters& parameters;
   int& cavityPointsLeft;
+  const int cavityPointClass;
   VolumeMeshingProgress progress;
   /// Per front point: the mesh size there, or 0 while nobody has asked.
   Array<double> sizeAtPoint;
@@ -721,7 +726,9 @@ void Meshing3::LoadRules(std::string_view text) {
 }
 
 bool Meshing3::AdvanceFront(Mesh& mesh, const MeshingParameters& parameters) {
-  return FrontAdvance(adfront, *rules, statistics, mesh, parameters, cavityPointsLeft).Run();
+  return FrontAdvance(adfront, *rules, statistics, mesh, parameters, cavityPointsLeft,
+                      cavityPointClass)
+      .Run();
 }
 
 }  // namespace kelmor

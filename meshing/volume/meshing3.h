@@ -43,9 +43,13 @@ public:
   /// or the job is stopped (false). What was built stays in the mesh, without a material number.
   bool AdvanceFront(Mesh& mesh, const MeshingParameters& parameters);
   /// Lets `AdvanceFront` put up to `count` points inside cavities that have no single inner
-  /// point, each joined to the faces that it sees. Such a cavity may have no tetrahedra on its
-  /// own corners at all. By default there are none.
-  void AllowCavityPoints(int count) { cavityPointsLeft = count; }
+  /// point, each joined to the faces that it sees, at base faces that have reached `fromClass` as
+  /// well as `innerpointclass`. Such a cavity may have no tetrahedra on its own corners at all. By
+  /// default there are none.
+  void AllowCavityPoints(int count, int fromClass) {
+    cavityPointsLeft = count;
+    cavityPointClass = fromClass;
+  }
 
   /// Fills the domain behind the front with Delaunay tetrahedra. The boundary is not enforced:
   /// faces that no tetrahedron reproduces stay open for the advancing front. The mesh's open
@@ -61,6 +65,7 @@ private:
   std::unique_ptr<RuleApplication3d> rules;
   PlotStatistics3d& statistics;
   int cavityPointsLeft = 0;
+  int cavityPointClass = 0;
 };
 
 }  // namespace kelmor

@@ -156,7 +156,7 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
 
 // The diagonals of the walls are nearly as long as the tube is wide, and they set the size. A tree
 // that coarse leaves the Delaunay fill a point or two inside, or none, and the front spans the tube
-// from wall to wall. The front alone may still fail on these.
+// from wall to wall. The front alone stalls in some of these, as below.
 TEST_F(Closing, TheDelaunayFillPutsEnoughPointsIntoTubesOfTurnedLayers) {
   for (const Tube& tube :
        {Tube{11, 9, 36.3, 0.23}, Tube{10, 7, 38, 0.183}, Tube{12, 5, 39.6, 0.175},
@@ -165,6 +165,18 @@ TEST_F(Closing, TheDelaunayFillPutsEnoughPointsIntoTubesOfTurnedLayers) {
     SCOPED_TRACE(tube);
     Mesh mesh = tube.Surface();
     EXPECT_EQ(Fill(mesh, true), VolumeResult::Done);
+  }
+}
+
+// Walls of needles between folds that the rules give up on: a repair that only cuts the cavity
+// wider leaves the next attempt to fill it the same way and stall in it again, so every attempt
+// must be able to put points inside it.
+TEST_F(Closing, TheFrontAloneFillsTubesOfTurnedLayersWhoseCavitiesTheRulesGiveUpOn) {
+  for (const Tube& tube : {Tube{10, 7, 38, 0.183}, Tube{8, 11, 38.9, 0.136},
+                           Tube{9, 9, 33.5, 0.135, true}, Tube{16, 12, 30, 0.15}}) {
+    SCOPED_TRACE(tube);
+    Mesh mesh = tube.Surface();
+    EXPECT_EQ(Fill(mesh, false), VolumeResult::Done);
   }
 }
 
