@@ -149,8 +149,7 @@ void InnerPointOfAStar(benchmark::State& state) {
 BENCHMARK(InnerPointOfAStar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// A tube of turned layers: sides, layers, layer height in thousandths, turn in degrees, and
-/// whether Delaunay meshing goes first. Some are filled, others refused after every attempt; the
-/// counter "filled" says which.
+/// whether Delaunay meshing goes first. The counter "filled" says whether it was filled.
 void TurnedTube(benchmark::State& state) {
   const ScratchDirectory directory;
   const CapturedOutput quiet;

@@ -91,7 +91,7 @@ void MeshQuality3d(const Mesh& mesh) {
   out << "total error: " << totalError << '\n';
 }
 
-void RemoveProblem(Mesh& mesh) {
+void RemoveProblem(Mesh& mesh, int openCorners) {
   mesh.FindOpenElements();
   PrintMessage(3, "Elements before Remove: ", mesh.volumeElements.Size());
 
@@ -105,7 +105,9 @@ void RemoveProblem(Mesh& mesh) {
       const std::span<const int> domains = openDomainsAt[point];
       return std::find(domains.begin(), domains.end(), element.index) != domains.end();
     };
-    if (std::any_of(element.pnum.begin(), element.pnum.begin() + 4, isOpen)) element.Delete();
+    if (std::count_if(element.pnum.begin(), element.pnum.begin() + 4, isOpen) >= openCorners) {
+      element.Delete();
+    }
   }
 
   mesh.Compress();

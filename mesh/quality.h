@@ -24,8 +24,8 @@ void MeshQuality2d(const Mesh& mesh);
 /// Writes the quality histogram of the tetrahedra, and their total error, to the debug file.
 void MeshQuality3d(const Mesh& mesh);
 
-/// Clears the ground after a failed volume-meshing attempt: removes the tetrahedra that touch an
-/// open element of their own domain, and compresses the mesh.
-void RemoveProblem(Mesh& mesh);
+/// Clears the ground after a failed volume-meshing attempt: removes the tetrahedra that have at
+/// least `openCorners` corners on open elements of their own domain, and compresses the mesh.
+void RemoveProblem(Mesh& mesh, int openCorners = 1);
 
 }  // namespace kelmor

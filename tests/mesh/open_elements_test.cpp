@@ -106,6 +106,30 @@ TEST_F(OpenElements, RemoveProblemClearsTheElementsThatTouchThem) {
   EXPECT_EQ(mesh.volumeElements.Size(), apart);
 }
 
+// Only the elements that share an edge with the hole go, not those at one of its corners.
+TEST_F(OpenElements, RemoveProblemCanSpareTheElementsThatTouchThemAtOneCorner) {
+  Mesh mesh = BoxVolumeMesh(3);
+  const Element hole = mesh.volumeElements[1];
+  mesh.volumeElements[1].Delete();
+  const auto sharedCorners = [&](const Element& element) {
+    return std::count_if(element.pnum.begin(), element.pnum.begin() + 4, [&](int point) {
+      return std::find(hole.pnum.begin(), hole.pnum.begin() + 4, point) != hole.pnum.begin() + 4;
+    });
+  };
+  const auto countWith = [&](auto test) {
+    return std::count_if(mesh.volumeElements.begin(), mesh.volumeElements.end(),
+                         [&](const Element& element) {
+                           return !element.IsDeleted() && test(sharedCorners(element));
+                         });
+  };
+  ASSERT_GT(countWith([](auto shared) { return shared == 1; }), 0);
+  ASSERT_GT(countWith([](auto shared) { return shared >= 2; }), 0);
+  const auto kept = countWith([](auto shared) { return shared < 2; });
+  RemoveProblem(mesh, 2);
+  EXPECT_EQ(mesh.volumeElements.Size(), kept);
+  EXPECT_EQ(countWith([](auto shared) { return shared >= 2; }), 0);
+}
+
 TEST_F(OpenElements, PointTypesFollowTheFacesAtThePoint) {
   Mesh mesh = BoxVolumeMesh(2);
   mesh.AddLockedPoint(At(mesh, 0.5, 0.5, 1));

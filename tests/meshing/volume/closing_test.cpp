@@ -144,7 +144,12 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
         Tube{9, 5, 36.1, 0.192},
         // Walls of needles, whose short edges are a third of the long ones that set the size: no
         // cell centre is clear of them, and the Delaunay fill would have no point inside.
-        Tube{10, 12, 36.9, 0.194, true}}) {
+        Tube{10, 12, 36.9, 0.194, true},
+        // Walls whose faces no empty sphere passes through, so the Delaunay fill keeps next to
+        // nothing. Each attempt of the front leaves open faces all over the walls, and the repair
+        // must not take away every tetrahedron at their corners, or the next attempt starts
+        // again from the surface.
+        Tube{24, 10, 30, 0.1}, Tube{5, 11, 30.8, 0.123}}) {
     for (const bool delaunay : {true, false}) {
       SCOPED_TRACE(testing::Message()
                    << tube << (delaunay ? ", with" : ", without") << " Delaunay");
