@@ -17,6 +17,17 @@ constexpr double highMargin = 0.1;
 
 // A size that exceeds a restriction by no more than this factor is left as it is.
 constexpr double sizeSlack = 1.2;
+// The sizes that a restriction spreads are sums of its size and cell edges, and the geometry often
+// makes one exactly sizeSlack times another, as along a cone's sides, where the size grows in equal
+// steps from the tip. Rounding alone would then decide whether the cell is refined, and round a
+// scaled copy of the geometry the other way. So a size counts as fine enough up to this share
+// beyond the slack, far above rounding and far below any difference that a geometry means.
+constexpr double slackRounding = 1e-9;
+
+/// Whether a cell of size `present` satisfies a restriction to `h` already.
+bool IsFineEnough(double present, double h) {
+  return present <= sizeSlack * (1 + slackRounding) * h;
+}
 
 // Below this, the edge of a cell would be rounded to nothing.
 constexpr double smallestSize = 4.0 * std::numeric_limits<float>::min();
@@ -200,7 +211,7 @@ void MeshSizeTree::Apply(const Restriction& restriction) {
   const auto& [p, h, start] = restriction;
   if (!BoxOf(cells.front()).Contains(p)) return;
   int cell = FindCell(p, start);
-  if (cells[cell].targetH <= sizeSlack * h) return;
+  if (IsFineEnough(cells[cell].targetH, h)) return;
 
   while (h < cells[cell].EdgeLength()) cell = AddChild(cell, cells[cell].Octant(p));
   cells[cell].targetH = h;
@@ -218,7 +229,7 @@ void MeshSizeTree::SpreadAround(const Point3d& p, double step, double h) {
   const std::array around = {p - z, p + z, p - y, p + y, p - x, p + x};
   const std::array reached = FindCells(around);
   for (std::size_t k = 0; k < around.size(); ++k) {
-    if (cells[reached[k]].targetH > sizeSlack * h) pending.push_back({around[k], h, reached[k]});
+    if (!IsFineEnough(cells[reached[k]].targetH, h)) pending.push_back({around[k], h, reached[k]});
   }
 }
 

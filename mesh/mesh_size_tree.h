@@ -53,7 +53,7 @@ public:
   void ClearTree();
 
   /// Restricts the size at p to h, and its surroundings accordingly. Does nothing outside the root
-  /// cube, or where the size is at most 1.2 h already.
+  /// cube, or where the size is at most 1.2 h already, also where it exceeds that by rounding only.
   void SetH(const Point3d& p, double h);
 
   /// The size at p. A point outside the root cube is answered by a cell at the border.

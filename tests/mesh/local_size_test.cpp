@@ -43,6 +43,22 @@ TEST(MeshSizeTree, TheSizeGrowsGraduallyFromARestriction) {
   }
 }
 
+TEST(MeshSizeTree, ASizeExactlyTheSlackAboveARestrictionIsLeftHoweverItRounds) {
+  // The second size is the first over the slack; whether the product rounds above or below the
+  // first depends on the last bits, which scaling the geometry by parts in 10^9 changes.
+  for (int parts = -20; parts <= 20; ++parts) {
+    const double scale = 1 + parts * 1e-9;
+    const Point3d p(0.3 * scale, 0.4 * scale, 0.5 * scale);
+    MeshSizeTree tree(origin, {scale, scale, scale}, 0.5);
+    const double h = 0.03 * scale;
+    tree.SetH(p, h);
+    const std::size_t cells = tree.Cells().size();
+    tree.SetH(p, h / 1.2);
+    EXPECT_EQ(tree.GetH(p), h) << "scaled by " << scale;
+    EXPECT_EQ(tree.Cells().size(), cells) << "scaled by " << scale;
+  }
+}
+
 TEST(MeshSizeTree, WithoutGradingARestrictionFillsTheWholeCube) {
   MeshSizeTree tree(origin, farCorner, 0);
   tree.SetH(origin, 0.03);
