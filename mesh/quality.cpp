@@ -91,25 +91,32 @@ void MeshQuality3d(const Mesh& mesh) {
   out << "total error: " << totalError << '\n';
 }
 
-void RemoveProblem(Mesh& mesh, int openCorners) {
+Array<int> CountOpenCorners(Mesh& mesh) {
   mesh.FindOpenElements();
-  PrintMessage(3, "Elements before Remove: ", mesh.volumeElements.Size());
-
   Table<int> openDomainsAt(mesh.points.Size());
   for (const SurfaceElement& face : mesh.openElements) {
     for (const int point : face.Points()) openDomainsAt.AddUnique(point, face.index);
   }
-  for (Element& element : mesh.volumeElements) {
+  Array<int> counts(mesh.volumeElements.Size());
+  for (const int i : mesh.volumeElements.Indices()) {
+    const Element& element = mesh.volumeElements[i];
     if (element.IsDeleted() || element.np != 4) continue;
     const auto isOpen = [&](int point) {
       const std::span<const int> domains = openDomainsAt[point];
       return std::find(domains.begin(), domains.end(), element.index) != domains.end();
     };
-    if (std::count_if(element.pnum.begin(), element.pnum.begin() + 4, isOpen) >= openCorners) {
-      element.Delete();
-    }
+    counts[i] =
+        static_cast<int>(std::count_if(element.pnum.begin(), element.pnum.begin() + 4, isOpen));
   }
+  return counts;
+}
 
+void RemoveProblem(Mesh& mesh, int openCorners) {
+  const Array<int> counts = CountOpenCorners(mesh);
+  PrintMessage(3, "Elements before Remove: ", mesh.volumeElements.Size());
+  for (const int i : mesh.volumeElements.Indices()) {
+    if (counts[i] >= openCorners) mesh.volumeElements[i].Delete();
+  }
   mesh.Compress();
   PrintMessage(3, "Elements after Remove: ", mesh.volumeElements.Size());
 }

@@ -24,6 +24,10 @@ void MeshQuality2d(const Mesh& mesh);
 /// Writes the quality histogram of the tetrahedra, and their total error, to the debug file.
 void MeshQuality3d(const Mesh& mesh);
 
+/// Per volume element, how many of its corners lie on open elements of its own domain; 0 for an
+/// element that is not a tetrahedron. Finds the open elements first.
+[[nodiscard]] Array<int> CountOpenCorners(Mesh& mesh);
+
 /// Clears the ground after a failed volume-meshing attempt: removes the tetrahedra that have at
 /// least `openCorners` corners on open elements of their own domain, and compresses the mesh.
 void RemoveProblem(Mesh& mesh, int openCorners = 1);

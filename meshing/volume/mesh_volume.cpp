@@ -25,11 +25,11 @@ constexpr int neverUseInnerPoint = 100;
 // After a failed attempt, these passes work on so many layers of elements around the open faces.
 constexpr std::string_view repairPasses = "mcmstmcmstmcmstmcm";
 constexpr int repairLayers = 2;
-// Then the tetrahedra with an edge between corners of open faces go; those that touch them at one
-// corner stay. Where the open faces are spread over a coarse mesh, as over the folded walls of a
-// tube of turned layers, the tetrahedra at their corners are nearly all, and each attempt would
-// start again from the surface and stall where the last one did.
-constexpr int repairOpenCorners = 2;
+// Then the tetrahedra at the corners of open faces go. Where the open faces are spread over a
+// coarse mesh, as over the folded walls of a tube of turned layers, those are nearly all, and each
+// attempt would start again from the surface and stall where the last one did. So where they are
+// more than this share of the tetrahedra, only those with an edge between such corners go.
+constexpr double wideRepairShare = 0.5;
 // Inner points that an attempt may add, each to a cavity that has no other.
 constexpr int maxCavityPoints = 200;
 // Up to the last attempt, a base face takes one only when the rules have failed at it in all the
@@ -204,7 +204,9 @@ private:
     for (Element& element : mesh.volumeElements) element.flags.legalityTested = false;
 
     PrintMessage(3, "Call remove problem");
-    RemoveProblem(mesh, repairOpenCorners);
+    const Array<int> openCorners = CountOpenCorners(mesh);
+    const auto atOpenCorners = std::ranges::count_if(openCorners, [](int n) { return n > 0; });
+    RemoveProblem(mesh, atOpenCorners > wideRepairShare * mesh.volumeElements.Size() ? 2 : 1);
     mesh.FindOpenElements(domain);
   }
 

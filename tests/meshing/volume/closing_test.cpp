@@ -149,7 +149,10 @@ TEST_F(Closing, FillsTubesOfTurnedLayers) {
         // nothing. Each attempt of the front leaves open faces all over the walls, and the repair
         // must not take away every tetrahedron at their corners, or the next attempt starts
         // again from the surface.
-        Tube{24, 10, 30, 0.1}, Tube{5, 11, 30.8, 0.123}}) {
+        Tube{24, 10, 30, 0.1}, Tube{5, 11, 30.8, 0.123},
+        // A few open faces left between close walls: the cavity that sparing those tetrahedra
+        // leaves is refilled the same way, so there they all go.
+        Tube{9, 11, 27.9, 0.1, false, 0.822}}) {
     for (const bool delaunay : {true, false}) {
       SCOPED_TRACE(testing::Message()
                    << tube << (delaunay ? ", with" : ", without") << " Delaunay");
