@@ -17,6 +17,13 @@ constexpr double highMargin = 0.1;
 
 // A size that exceeds a restriction by no more than this factor is left as it is.
 constexpr double sizeSlack = 1.2;
+// On a symmetric surface the sizes spread from different restrictions meet that bound exactly, and
+// rounding alone would then decide whether a restriction goes on spreading, so that copies of one
+// shape at a hair's difference in scale got unlike trees. A size that far within the bound passes.
+constexpr double tiedShare = 1e-9;
+
+/// Whether a cell of size `targetH` is fine enough for the restriction to `h`.
+bool IsFineEnough(double targetH, double h) { return targetH <= sizeSlack * (1 + tiedShare) * h; }
 
 // Below this, the edge of a cell would be rounded to nothing.
 constexpr double smallestSize = 4.0 * std::numeric_limits<float>::min();
@@ -200,7 +207,7 @@ void MeshSizeTree::Apply(const Restriction& restriction) {
   const auto& [p, h, start] = restriction;
   if (!BoxOf(cells.front()).Contains(p)) return;
   int cell = FindCell(p, start);
-  if (cells[cell].targetH <= sizeSlack * h) return;
+  if (IsFineEnough(cells[cell].targetH, h)) return;
 
   while (h < cells[cell].EdgeLength()) cell = AddChild(cell, cells[cell].Octant(p));
   cells[cell].targetH = h;
@@ -218,7 +225,7 @@ void MeshSizeTree::SpreadAround(const Point3d& p, double step, double h) {
   const std::array around = {p - z, p + z, p - y, p + y, p - x, p + x};
   const std::array reached = FindCells(around);
   for (std::size_t k = 0; k < around.size(); ++k) {
-    if (cells[reached[k]].targetH > sizeSlack * h) pending.push_back({around[k], h, reached[k]});
+    if (!IsFineEnough(cells[reached[k]].targetH, h)) pending.push_back({around[k], h, reached[k]});
   }
 }
 

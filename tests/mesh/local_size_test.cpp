@@ -43,6 +43,20 @@ TEST(MeshSizeTree, TheSizeGrowsGraduallyFromARestriction) {
   }
 }
 
+// On a symmetric surface sizes spread from different restrictions meet the bound of the slack
+// exactly. Whichever way rounding puts such a restriction, it leaves the size as it is.
+TEST(MeshSizeTree, ARestrictionAtTheBoundOfTheSlackLeavesTheSize) {
+  const Point3d p(0.3, 0.4, 0.5);
+  for (const double rounding : {1 - 1e-15, 1.0, 1 + 1e-15}) {
+    MeshSizeTree tree(origin, farCorner, 0.5);
+    tree.SetH(p, 1.2 * 0.01);
+    const std::size_t cells = tree.Cells().size();
+    tree.SetH(p, 0.01 * rounding);
+    EXPECT_EQ(tree.GetH(p), 1.2 * 0.01) << rounding;
+    EXPECT_EQ(tree.Cells().size(), cells) << rounding;
+  }
+}
+
 TEST(MeshSizeTree, WithoutGradingARestrictionFillsTheWholeCube) {
   MeshSizeTree tree(origin, farCorner, 0);
   tree.SetH(origin, 0.03);
