@@ -37,13 +37,20 @@ constexpr int pointsPerPlus = 10;
 
 /// `scale` is the factor of the mesh's fixed lengths (LengthScale): the typical coordinate is
 /// such a length, and falls to the elements' size only in a small mesh or at a steep start.
+///
+/// Nor does it stay below the elements' size, as a fixed length would among large elements (a
+/// planar geometry thousands of units across, or any at coordinates of millions). The curvature
+/// that the search starts from would be the square of their ratio too steep: the few steps would
+/// end short of the minimum, wherever their trials happened to lead, and each pass would carry a
+/// small change of the input further, until copies of one shape at a hair's difference in scale
+/// got unlike meshes.
 BfgsOptions OptionsFor(const SurfaceSmoothingState& state, const MinFunction& objective,
                        double scale) {
   double reach2 = 0;
   for (const Point2d& p : state.planePoints) reach2 = std::max(reach2, Dist2(p, Point2d()));
-  BfgsOptions options = fewSteps;
-  options.typicalCoordinate *= scale;
   const double reach = std::sqrt(reach2);
+  BfgsOptions options = fewSteps;
+  options.typicalCoordinate *= std::max(scale, reach);
   if (const double limit = mostElementsPerTypicalCoordinate * reach; limit > 0) {
     options.typicalCoordinate = std::min(options.typicalCoordinate, limit);
   }

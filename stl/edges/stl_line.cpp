@@ -69,7 +69,11 @@ std::vector<Sample> SampleMeshSize(const STLLine& line, const Array<Point3d>& po
 
 /// How many segments share the elements along a line, `total` of them.
 double DivisionCount(double total, int leastCount) {
-  return std::max<double>(leastCount, std::floor(total) + 1);
+  // A line as long as a whole number of elements, as an edge of just the size asked for, would
+  // get a segment more or less as the last digits of its length fell; within this share it gets
+  // the more.
+  constexpr double wholeShare = 1e-6;
+  return std::max<double>(leastCount, std::floor(total * (1 + wholeShare)) + 1);
 }
 
 /// Where the new segments end, the last one included: at about equal shares of the integral of 1/h.

@@ -179,6 +179,17 @@ TEST_F(FeatureEdges, LinesAreDividedByTheMeshSize) {
   EXPECT_FALSE(Printed("meshline failed"));
 }
 
+// A line as long as a whole number of elements, as an edge of just the size asked for, is divided
+// alike in copies of a shape that differ only in the last digits of their lengths.
+TEST_F(FeatureEdges, ALineOfAWholeNumberOfElementsIsDividedAlikeWhicheverWayItRounds) {
+  for (const double elements : {1.0, 4.0, 7.0}) {
+    const std::size_t points = Division(1 / elements, false).size();
+    for (const double share : {1 - 1e-9, 1 + 1e-9}) {
+      EXPECT_EQ(Division(share / elements, false).size(), points) << elements << ' ' << share;
+    }
+  }
+}
+
 TEST_F(FeatureEdges, SmoothingPullsBackAPointThatFoldsItsTriangles) {
   Load(FacetsOf(BoxSurface(2))).RebuildEdges();
   const int point = geometry->GetPointNum({0.5, 0.5, 0});

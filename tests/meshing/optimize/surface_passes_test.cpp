@@ -133,6 +133,18 @@ TEST_F(SurfacePasses, SmoothingCentresAnInnerPointOfItsFaceOnly) {
   EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, mesh.points.begin()));
 }
 
+// Large elements, as of a planar geometry thousands of units across or of any at coordinates of
+// millions, are smoothed as far as small ones in a pass: a point left short of its place would move
+// on from wherever its few steps happened to end, and carry the least change of the input further.
+TEST_F(SurfacePasses, SmoothingCentresAnInnerPointAtAnyScale) {
+  for (const double scale : {1.0, 1e4, 1e7}) {
+    Mesh mesh = Fan({0.4, 0.3, 0});
+    for (Point3d& p : mesh.points) p = Point3d(scale * Vec3d(p));
+    optimizer.SmoothMesh(mesh);
+    EXPECT_LT(Dist(mesh.points[7], Point3d()), 1e-4 * scale) << scale;
+  }
+}
+
 TEST_F(SurfacePasses, SmoothingGoesOnlyAsFarAsTheGeometryAllows) {
   struct Ledge : MeshOptimize2d {
     void ProjectPoint(int, Point3d& p) override { p.z = 1e-3; }
