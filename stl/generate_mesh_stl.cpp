@@ -33,11 +33,12 @@ bool Require(bool condition, const char* refusal) {
 /// succeeded or was stopped.
 class Pipeline {
 public:
-  Pipeline(STLGeometry& stl, MeshSlot& meshSlot, std::string_view optionString)
+  Pipeline(STLGeometry& stl, MeshSlot& meshSlot, MeshingStep last, std::string_view optionString)
       : geometry(stl),
         progress(stl.progress),
         slot(meshSlot),
         mesh(meshSlot.Get()),
+        fillsVolume(last >= MeshingStep::MeshVolume),
         letters(optionString) {
     // The mesh, or its volume elements, may have been deleted since the last job.
     if (!mesh) progress = {};
@@ -59,6 +60,11 @@ public:
                  "Already meshed. Please start again with 'Analyse Geometry'!!!")) {
       return false;
     }
+    // The volume's count follows from the surface alone; a job that cannot fill it would otherwise
+    // first cover the surface with up to as many triangles, and all their memory, in vain. A
+    // surface that is too large itself is named as such.
+    const double h = meshingParameters.meshsize;
+    if (fillsVolume && CheckSurfaceFits(geometry, h) && !CheckVolumeFits(geometry, h)) return false;
     if (!CloseSurface()) return false;
     if (progress.surfacemeshdone) {
       PrintMessage(3, "Success !!!!");
@@ -165,6 +171,7 @@ private:
   STLProgress& progress;
   MeshSlot& slot;
   std::shared_ptr<Mesh> mesh;
+  bool fillsVolume;
   std::string_view letters;
 };
 
@@ -188,7 +195,7 @@ constexpr std::array<Stage, 5> stages{{
 MeshingOutcome GenerateMeshSTL(STLGeometry& geometry, MeshSlot& slot, MeshingStep first,
                                MeshingStep last, std::string_view optionString) {
   if (last < first) return MeshingOutcome::Done;
-  Pipeline pipeline(geometry, slot, optionString);
+  Pipeline pipeline(geometry, slot, last, optionString);
   for (const Stage& stage : stages) {
     if (stage.last < first || stage.first > last) continue;
     if (!(pipeline.*stage.run)()) return MeshingOutcome::Failed;

@@ -286,7 +286,8 @@ private:
   }
 
   void ReportVolumeFailure(VolumeResult result) const {
-    if (result == VolumeResult::CrossingSurface) return;  // the place is already named
+    // The place, or the count, is already named.
+    if (result == VolumeResult::CrossingSurface || result == VolumeResult::TooManyElements) return;
     if (result == VolumeResult::InconsistentSurface || mesh->openElements.Empty()) {
       PrintError("Volume meshing failed: the surface of a subdomain is not closed");
       return;

@@ -1,11 +1,13 @@
 #include "meshing/volume/mesh_volume.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string_view>
 
 #include "foundation/messages/job_status.h"
 #include "foundation/messages/messages.h"
+#include "mesh/element_counts.h"
 #include "mesh/mesh.h"
 #include "mesh/meshing_parameters.h"
 #include "mesh/quality.h"
@@ -62,6 +64,36 @@ bool SurfaceIsUncrossed(const Mesh& mesh) {
   const std::optional<Point3d> crossing = mesh.FindSurfaceCrossing();
   if (!crossing) return true;
   PrintError("Volume meshing failed: the surface passes through itself at ", *crossing);
+  return false;
+}
+
+/// The volume of all subdomains, by the divergence theorem from the first point. A face between two
+/// subdomains counts for both, once outwards and once inwards, and so only the outer skin is left.
+double EnclosedVolume(const Mesh& mesh) {
+  const Point3d& apex = mesh.points[1];
+  double volume = 0;
+  for (const SurfaceElement& element : mesh.surfaceElements) {
+    if (!mesh.faceDescriptors.InRange(element.index)) continue;
+    const FaceDescriptor& face = mesh.faceDescriptors[element.index];
+    const int sides = (face.domin != 0) - (face.domout != 0);
+    if (sides == 0) continue;
+    // A quadrilateral is cut at its first corner.
+    const auto corner = [&](int k) { return mesh.points[element.PNum(k)] - apex; };
+    for (int k = 2; k < element.NumCorners(); ++k) {
+      volume += sides * Determinant(corner(1), corner(k), corner(k + 1)) / 6;
+    }
+  }
+  return std::abs(volume);
+}
+
+/// A surface that encloses more than the tetrahedra that can be made fill at the largest size would
+/// take all memory before the fill ended. A mesh that is partly filled already is left to the fill.
+bool VolumeFits(const Mesh& mesh, double h) {
+  if (!mesh.volumeElements.Empty() || mesh.points.Empty()) return true;
+  const double total = TetrahedraToFill(EnclosedVolume(mesh), h);
+  if (total <= mostVolumeElements) return true;
+  PrintError("The volume would need about ", total, " tetrahedra at the mesh size ", h,
+             ", more than the ", mostVolumeElements, " that can be made");
   return false;
 }
 
@@ -249,6 +281,7 @@ VolumeResult MeshVolume(MeshingParameters& parameters, Mesh& mesh) {
   const TetErrorPowerScope power(2);
   mesh.Compress();
   if (!SurfaceIsConsistent(mesh)) return VolumeResult::InconsistentSurface;
+  if (!VolumeFits(mesh, parameters.meshsize)) return VolumeResult::TooManyElements;
   if (!SurfaceIsUncrossed(mesh)) return VolumeResult::CrossingSurface;
   if (!mesh.meshSizeTree && !mesh.points.Empty()) mesh.CalcLocalH();
 

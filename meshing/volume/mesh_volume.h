@@ -15,6 +15,8 @@ enum class VolumeResult {
   OpenFaces = 3,
   InconsistentSurface = 5,  ///< The surface of a subdomain is not closed; nothing was meshed.
   CrossingSurface = 6,  ///< A surface read from a file passes through itself; nothing was meshed.
+  /// The surface encloses more than the most tetrahedra fill at the mesh size; nothing was meshed.
+  TooManyElements = 7,
 };
 
 /// Fills every subdomain of a closed surface mesh with volume elements: prisms and pyramids on the

@@ -96,16 +96,16 @@ private:
     normal = x && y && z ? Vec3d(*x, *y, *z) : Vec3d();
   }
 
+  // Every facet is kept, however short its sides: which corners become one point, and so which
+  // facets collapse, depends on the size of the whole surface, as in a binary file.
   void ReadVertex() {
-    constexpr double leastSide2 = 1e-16;
     constexpr double leastNormalCos = 0.5;
     if (!ReadCorner(reader, corners[cornerCount]) || ++cornerCount < 3) return;
     cornerCount = 0;
 
     const STLFacet facet = MakeFacet(corners, normal);
     if (CornerNormal(corners) * facet.normal < leastNormalCos) hasBadNormals = true;
-    const auto [a, b, c] = corners;
-    if (std::min({Dist2(a, b), Dist2(b, c), Dist2(c, a)}) >= leastSide2) facets.Append(facet);
+    facets.Append(facet);
   }
 
   TextReader reader;

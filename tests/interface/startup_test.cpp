@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <string>
+#include <tuple>
+
 #include "tests/interface/program.h"
 
 namespace kelmor {
@@ -153,16 +156,18 @@ TEST_F(Startup, GoesOnAfterAFaultyScriptButNotAfterAFaultyStartupFile) {
 }
 
 TEST_F(Startup, EveryWayOutEndsARunningJobFirst) {
-  const std::pair<std::string, std::string> cases[] = {{".bubar.quit invoke", "unit_cube"},
-                                                       {".bubar.quit invoke", "unit_cube_stl"},
-                                                       {".bubar.quit invoke", "unit_square"},
-                                                       {"exit", "unit_cube_stl"},
-                                                       {"destroy .", "unit_cube"}};
-  for (const auto& [leave, geometry] : cases) {
-    directory.Write("leave.tcl", "set geometry " + geometry + R"(
+  // Each job runs for some seconds. An STL cube of elements finer than 0.0095 would be refused at
+  // once, as its volume would need more tetrahedra than can be made.
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {".bubar.quit invoke", "unit_cube", "0.005"},
+      {".bubar.quit invoke", "unit_cube_stl", "0.01"},
+      {".bubar.quit invoke", "unit_square", "0.005"},
+      {"exit", "unit_cube_stl", "0.01"},
+      {"destroy .", "unit_cube", "0.005"}};
+  for (const auto& [leave, geometry, size] : cases) {
+    directory.Write("leave.tcl", "set geometry " + geometry + "\nset options.meshsize " + size + R"(
       source $kldir/tests/interface/scenario.tcl
       load_geometry [$geometry]
-      set options.meshsize 0.005
       .bubar.generate invoke
       wait_until {[status nse] > 0}
     )" + leave);

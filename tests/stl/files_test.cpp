@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "stl/io/stl_reader.h"
@@ -114,6 +115,34 @@ TEST_F(STLFiles, AsciiReaderKeepsEveryFacetOfAnUntidyFile) {
   std::erase(text, '\n');
   std::replace(text.begin(), text.end(), '\r', ' ');
   EXPECT_NE(ReadAscii(text, "a"), nullptr);
+}
+
+/// The facets as ASCII STL, with every digit of their corners and no normals.
+std::string AsAscii(const Facets& facets) {
+  std::ostringstream text;
+  text.precision(17);
+  for (const STLFacet& facet : facets) {
+    text << "facet normal 0 0 0\nouter loop\n";
+    for (const Point3d& p : facet.corners)
+      text << "vertex " << p.x << ' ' << p.y << ' ' << p.z << '\n';
+    text << "endloop\nendfacet\n";
+  }
+  return text.str();
+}
+
+// A sliver five millionths as short as the cube it lies on, which is more than the corners that
+// become one point: cut into its first facet beside a side, the T-joint that this leaves closed by
+// a facet without area. The cube is 1 or 0.001 across; its text reads as the facets load.
+TEST_F(STLFiles, ASmallSurfaceKeepsItsSlivers) {
+  for (const double size : {1.0, 1e-3}) {
+    Facets facets = Moved(Cube(), size, {});
+    const auto [a, b, c] = facets[1].corners;
+    const Point3d cut = b + 5e-6 * (c - b);
+    facets[1] = Facet(a, b, cut);
+    facets.Append(Facet(a, cut, c));
+    facets.Append(Facet(b, c, cut));
+    ExpectSameSurface(ReadAscii(AsAscii(facets), "a").get(), Load(facets));
+  }
 }
 
 TEST_F(STLFiles, AContradictingNormalIsKeptWithAWarning) {

@@ -406,6 +406,17 @@ TEST_F(STLPipeline, LinesAndVolumeAreMeasuredBeforeTheyAreMeshed) {
   EXPECT_TRUE(Printed("The volume would need about ")) << output.Text();
 }
 
+// A cube whose surface a few hundred thousand triangles cover, but whose volume would need more
+// tetrahedra than can be made: a job that would fill it ends before it meshes the surface in vain.
+TEST_F(STLPipeline, AVolumeThatDoesNotFitIsRefusedBeforeTheSurfaceIsMeshed) {
+  meshingParameters.meshsize = 1.0 / 120;
+  Load(Cube());
+  EXPECT_EQ(RunSteps(1, 6), MeshingOutcome::Failed);
+  EXPECT_TRUE(Printed("The volume would need about ")) << output.Text();
+  EXPECT_TRUE(slot.Get()->segments.Empty());
+  EXPECT_TRUE(slot.Get()->surfaceElements.Empty());
+}
+
 TEST_F(STLPipeline, AStepNarrowerThanAnyElementIsLeftOut) {
   // Two unit cubes side by side, and a wedge on the first that is as thin as a CAD program's
   // tolerance: its sides are strips of two needles each, which are closed on loading.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "foundation/messages/job_status.h"
@@ -33,6 +34,20 @@ TEST_F(VolumeDriver, RefusesASurfaceWithAHole) {
   EXPECT_EQ(MeshVolume(parameters, mesh), VolumeResult::InconsistentSurface);
   EXPECT_THAT(output.Text(), HasSubstr("Surface mesh not consistend"));
   EXPECT_TRUE(mesh.volumeElements.Empty());
+}
+
+// Surfaces of a few triangles, as a loaded one can be, that enclose more than ten million
+// tetrahedra of the mesh size. Each of the two unit cubes side by side, as two subdomains, would
+// need only 6.4 million.
+TEST_F(VolumeDriver, RefusesAVolumeOfMoreTetrahedraThanCanBeMadeBeforeItFillsIt) {
+  const std::pair<Mesh, double> cases[] = {{BoxSurface(1, {3e5, 3e5, 3e5}), 1000},
+                                           {TwoBoxesSurface(1), 0.011}};
+  for (auto [mesh, size] : cases) {
+    parameters.meshsize = size;
+    EXPECT_EQ(MeshVolume(parameters, mesh), VolumeResult::TooManyElements) << size;
+    EXPECT_THAT(output.Text(), HasSubstr("The volume would need about "));
+    EXPECT_TRUE(mesh.volumeElements.Empty());
+  }
 }
 
 TEST_F(VolumeDriver, FailsOnQuadrilateralsWithoutIdentifiedPoints) {
