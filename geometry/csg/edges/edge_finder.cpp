@@ -125,17 +125,25 @@ private:
   }
 
   /// An edge along a layer that has no twin may have one that lies too far askew along the side.
-  /// One whose twin is there, meshed already or not, stands on a side that leans little enough.
+  /// One whose twin is there, meshed already or not, stands on a side that leans little enough, and
+  /// so does the other edge: where a coat covers part of a face, the bare part's edges have no
+  /// twin, and the coat's edges along the same side, which have theirs, lie askew of them.
   void NoteSteepSide(const Identification& identification, const SpecialPoint& point) {
-    for (int i = 1; i <= pointCount; ++i) {
-      if (AreTwins(identification, point, open[i])) return;
-    }
+    if (HasTwin(identification, point)) return;
     for (int i = 1; i <= pointCount && !steepSide; ++i) {
-      if (identification.LeansTooFar(point, open[i]) ||
-          identification.LeansTooFar(open[i], point)) {
+      if ((identification.LeansTooFar(point, open[i]) ||
+           identification.LeansTooFar(open[i], point)) &&
+          !HasTwin(identification, open[i])) {
         steepSide = SteepSide{&identification, point.p};
       }
     }
+  }
+
+  bool HasTwin(const Identification& identification, const SpecialPoint& point) const {
+    for (int i = 1; i <= pointCount; ++i) {
+      if (AreTwins(identification, point, open[i])) return true;
+    }
+    return false;
   }
 
   /// Makes a point of a closed curve its start and its end.

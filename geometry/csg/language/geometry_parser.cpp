@@ -1,5 +1,7 @@
 #include "geometry/csg/language/geometry_parser.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "foundation/containers/index_bit_set.h"
@@ -76,7 +78,14 @@ private:
     if (!root || !model.SetSolid(name, *root)) return;
 
     const Flags flags = ReadFlags();
-    if (!in.Failed()) model.SetSolidFlags(name, flags);
+    if (in.Failed()) return;
+    const bool isNumber = flags.NumFlagDefined("maxh");
+    const double maxh = flags.GetNumFlag("maxh", 0);
+    if ((isNumber || flags.StringFlagDefined("maxh")) && !(maxh > 0)) {
+      in.Warn("-maxh=", isNumber ? Join(maxh) : flags.GetStringFlag("maxh", ""),
+              " sets no size for the solid ", name, ": a size is a positive number");
+    }
+    model.SetSolidFlags(name, flags);
   }
 
   /// "and" and "or" rank alike and group from the left, so every operator is applied as soon as
@@ -111,6 +120,10 @@ private:
         Open({Form::Translate, nullptr, {x[0], x[1], x[2]}});
       } else if (in.Accept("multitranslate")) {
         const std::vector<double> x = in.ReadNumbers("(n,n,n;n;");
+        if (!in.Failed() && !(x[3] >= 0 && x[3] == std::floor(x[3]))) {
+          in.Warn("multitranslate makes ", std::max(std::floor(x[3]), 0.0),
+                  " copies for the count ", x[3], ", which is no whole number from 0 up");
+        }
         Open({Form::MultiTranslate, nullptr, {x[0], x[1], x[2]}, x[3]});
       } else if (in.NextIs(Token::Name)) {
         return ReadSolidName();

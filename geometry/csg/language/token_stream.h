@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/geometry/vec3d.h"
+#include "foundation/messages/messages.h"
 #include "foundation/messages/simple_string.h"
 #include "geometry/csg/language/geometry_parser.h"
 #include "geometry/csg/language/geometry_scanner.h"
@@ -42,6 +43,11 @@ public:
     Report(ParseResult::Error, takenLine, Join(reason...));
   }
   void FailOverflow();
+  /// Tells of the token read last that it means less than it seems to, and reads on.
+  template <typename... Parts>
+  void Warn(const Parts&... note) const {
+    PrintWarning("Line ", takenLine, " of the geometry: ", Join(note...));
+  }
 
   bool Failed() const { return result != ParseResult::Accepted; }
   ParseResult Result() const { return result; }

@@ -107,6 +107,31 @@ TEST_F(GeometryLanguage, AnErrorNamesItsLineAndKeepsWhatCameBefore) {
   }
 }
 
+// Both are read as the language has them, a size that is not positive as none and a count as the
+// whole copies up to it, but the file's author is told where.
+TEST_F(GeometryLanguage, ASizeOrCountThatMeansLessThanItSaysIsToldWithItsLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"solid b = a -maxh=abc;", "-maxh=abc sets no size for the solid b"},
+      {"solid b = a -maxh=0;", "-maxh=0 sets no size for the solid b"},
+      {"solid b = a -maxh=-1;", "-maxh=-1 sets no size for the solid b"},
+      {"solid b = a -maxh=abc -maxh=0.5;", nullptr},
+      {"solid b = multitranslate(1,0,0;2.5;a);", "multitranslate makes 2 copies for the count 2.5"},
+      {"solid b = multitranslate(1,0,0;-2;a);", "multitranslate makes 0 copies for the count -2"},
+      {"solid b = multitranslate(1,0,0;0;a) -maxh=0.5;", nullptr},
+  };
+  for (const auto& [statement, warning] : cases) {
+    SCOPED_TRACE(statement);
+    const CapturedOutput messages;
+    ASSERT_EQ(Parse(Join("solid a = sphere(0,0,0;1); # one\n\n", statement, "\n")),
+              ParseResult::Accepted);
+    if (warning) {
+      EXPECT_THAT(messages.Text(), HasSubstr(Join("WARNING: Line 4 of the geometry: ", warning)));
+    } else {
+      EXPECT_THAT(messages.Text(), testing::Not(HasSubstr("WARNING")));
+    }
+  }
+}
+
 TEST_F(GeometryLanguage, ExpressionsAreLimitedInDepthAndSize) {
   const std::string ball = "sphere(0,0,0;1)";
   const Solid& deep = Define("translate(1,0,0;" + Repeat("not (", 4990) + Repeat("not ", 10) +

@@ -383,6 +383,40 @@ TEST_F(Identifications, ALayerCutAcrossIsPrismsOnBothSides) {
   }
 }
 
+// Where a coat covers only part of the plate's top, the edges of the bare part have no twin, and
+// the coat's edges along the same sides lie askew of them; yet every side of the coat is upright.
+TEST_F(Identifications, ACoatOverPartOfAFaceIsOneSheetOfPrisms) {
+  const std::string platePart =
+      "solid bond = plane(0,0,1;0,0,1); solid top = plane(0,0,1.05;0,0,1);"
+      "solid plate = orthobrick(0,0,0;2,2,2) and bond;";
+  const std::string halfCoat = "solid coat = orthobrick(0,0,0;1,2,2) and top and not bond;";
+  const struct {
+    const char* name;
+    std::string statements;
+    double coatVolume;
+    double volume;
+  } coats[] = {
+      {"half the top", halfCoat + "tlo plate; tlo coat;", 0.1, 4.1},
+      {"two pieces with a gap between",
+       "solid coat = orthobrick(0,0,0;2,2,2) and top and not bond"
+       " and not orthobrick(0.75,-1,0;1.25,3,2); tlo plate; tlo coat;",
+       0.15, 4.15},
+      {"a thicker block beside",
+       halfCoat + "solid block = orthobrick(1,0,1;2,2,1.3); tlo plate; tlo coat; tlo block;", 0.1,
+       4.7},
+  };
+  for (const auto& [name, statements, coatVolume, volume] : coats) {
+    for (const double h : {1.0, 0.3}) {
+      SCOPED_TRACE(testing::Message() << name << ", size " << h);
+      meshingParameters.meshsize = h;
+      MeshValidly(platePart + statements + "identify closesurfaces bond top;");
+      EXPECT_NEAR(Volume(CurrentMesh()), volume, 1e-9);
+      EXPECT_NEAR(Volume(CurrentMesh(), 2), coatVolume, 1e-9);
+      EXPECT_TRUE(LayerIsPrisms());
+    }
+  }
+}
+
 // Between two whole balls the layer has no side, and so no quadrilaterals for its prisms to grow
 // from; alone or around a core, it must not be filled with tetrahedra instead.
 TEST_F(Identifications, ALayerWithoutSidesIsRefusedByName) {
