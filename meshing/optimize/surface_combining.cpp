@@ -12,6 +12,10 @@ namespace {
 
 // Cosine of the largest angle between the surface normals at the corners of a changed triangle.
 constexpr double smallestNormalCosine = 0.5;
+// Facets of a surface of equal sectors can turn by just that angle, as every fourth of 24 sectors
+// does by 60 degrees, and rounding alone would then decide the fold. A cosine within this of the
+// bound is taken as on it, as it is without rounding.
+constexpr double onTheAngle = 1e-9;
 constexpr double foldPenalty = 1e10;
 
 /// Collapses edges of a patch of triangles. The points around a collapse are fixed for the rest of
@@ -160,7 +164,9 @@ double EdgeCollapser::BadnessAfter(int kept, int dropped, double limit) {
     const auto [a, b, c] = Corners(number, kept, dropped);
     if (Determinant(b - a, c - a, normal) < 0) badness += foldPenalty;
     for (const int point : mesh.surfaceElements[number].Points()) {
-      if (DataOf(point).normal * normal < smallestNormalCosine) badness += foldPenalty;
+      if (DataOf(point).normal * normal < smallestNormalCosine - onTheAngle) {
+        badness += foldPenalty;
+      }
     }
   }
   return badness;

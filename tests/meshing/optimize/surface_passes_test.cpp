@@ -229,6 +229,36 @@ TEST_F(SurfacePasses, CombiningCollapsesAShortEdgeUnlessItTouchesASegment) {
   EXPECT_EQ(ElementsOf(mesh), ElementsOf(original));
 }
 
+// A corner whose surface turns from that of the kept point by just the largest angle, as every
+// fourth facet of 24 equal sectors does, folds nothing; rounding alone must not decide it either
+// way, or copies of a symmetric surface would part there.
+TEST_F(SurfacePasses, CombiningTakesACornerTurnedByJustTheLargestAngleAsUnfolded) {
+  struct TurnedCorner : MeshOptimize2d {
+    void SelectChart(const Point3d&, int geomInfo) override { selected = geomInfo; }
+    Vec3d GetNormal(int, const Point3d&) override {
+      return selected == 3 ? Vec3d(std::sqrt(1 - cosine * cosine), 0, cosine) : Vec3d(0, 0, 1);
+    }
+    int selected = 0;
+    double cosine = 1;
+  } turned;
+  const Mesh original = Face(
+      HexagonAnd({{0.05, 0, 0}, {-0.05, 0, 0}}), 6,
+      {{7, 8, 5}, {1, 2, 7}, {2, 8, 7}, {2, 3, 8}, {3, 4, 8}, {4, 5, 8}, {5, 6, 7}, {6, 1, 7}});
+  const struct {
+    double cosine;
+    bool collapses;
+  } cases[] = {{std::nextafter(0.5, 0.0), true},
+               {0.5, true},
+               {std::nextafter(0.5, 1.0), true},
+               {0.49, false}};
+  for (const auto& [cosine, collapses] : cases) {
+    turned.cosine = cosine;
+    Mesh mesh = original;
+    turned.CombineImprove(mesh);
+    EXPECT_EQ(ElementsOf(mesh) == ElementsOf(original), !collapses) << cosine;
+  }
+}
+
 TEST_F(SurfacePasses, RulesRemoveAPointBetweenThreeElementsButNeverASegment) {
   const Mesh original = Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.6, 0.6, 0}}, 4,
                              {{1, 2, 5, 4}, {2, 3, 5}, {5, 3, 4}});
