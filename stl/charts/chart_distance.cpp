@@ -1,7 +1,6 @@
 #include "stl/charts/chart_distance.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "mesh/mesh.h"
@@ -60,29 +59,11 @@ void ChartDistance::FindLimits(int number) {
   }
 }
 
-int ChartDistance::PiecesAlong(const IndexPair& side) const {
-  constexpr int leastPieces = 11;
-  // Samples that far apart find the nearest point of the other limit within one width, and the
-  // size that a sample restricts has grown little by the next.
-  constexpr double widthsPerPiece = 2;
-  // A side at a sliver, as narrow as rounding, would otherwise be sampled without end.
-  constexpr int mostPieces = 1 << 14;
-  const double length = Dist(geometry.points[side.i1], geometry.points[side.i2]);
-  const STLTopologyEdge& edge = geometry.topedges[geometry.GetTopEdgeNum(side.i1, side.i2)];
-  double width = length;
-  for (const int trig : {edge.triangle1, edge.triangle2}) {
-    if (geometry.IsTrig(trig)) {
-      width = std::min(width, 2 * geometry.triangles[trig].Area(geometry.points) / length);
-    }
-  }
-  const double pieces = length / (widthsPerPiece * width);
-  if (!(pieces > leastPieces)) return leastPieces;
-  return pieces >= mostPieces ? mostPieces : static_cast<int>(std::ceil(pieces));
-}
-
 std::vector<Point3d> ChartDistance::SamplePoints(const Array<IndexPair>& limit,
                                                  bool withSpiralPoints) {
+  constexpr int steps = 11;
   std::vector<Point3d> samples;
+  samples.reserve(steps * limit.size() + 1);
   for (const IndexPair& side : limit) {
     for (const int point : {side.i1, side.i2}) {
       if (!withSpiralPoints && geometry.edges.IsSpiralPoint(point)) continue;
@@ -90,7 +71,6 @@ std::vector<Point3d> ChartDistance::SamplePoints(const Array<IndexPair>& limit,
     }
     const Point3d& a = geometry.points[side.i1];
     const Point3d& b = geometry.points[side.i2];
-    const int steps = PiecesAlong(side);
     for (int j = 1; j < steps; ++j) samples.push_back(b + (1.0 * j / steps) * (a - b));
   }
   for (const IndexPair& side : limit) isSampled[side.i1] = isSampled[side.i2] = 0;

@@ -22,13 +22,7 @@ public:
 
 private:
   void FindLimits(int number);
-  /// Into how many pieces the samples cut a side of a limit: eleven, or more where the triangles at
-  /// it are narrow, so that the samples lie at most two widths of the narrower one apart. The
-  /// margin of a chart over a fillet of thin strips is a few strips wide and as long as the fillet;
-  /// between samples a tenth of that length apart the size would grow by the grading to many
-  /// times that width, and no front could cross the fillet there.
-  int PiecesAlong(const IndexPair& side) const;
-  /// The ends of the sides of `limit` and the points that cut each side into its pieces. With
+  /// The ends of the sides of `limit` and ten points between the ends of each. With
   /// `withSpiralPoints` false, ends that are spiral points are left out.
   std::vector<Point3d> SamplePoints(const Array<IndexPair>& limit, bool withSpiralPoints);
 

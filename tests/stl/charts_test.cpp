@@ -244,60 +244,6 @@ TEST_F(Charts, TheMarginsSizeTheMantleOfAConeUpToItsTip) {
   }
 }
 
-/// A slab of 20 by 10 by `height` whose upright edges are rounded with the radius in four strips,
-/// each side and strip two triangles that run the whole height, and each end a fan.
-Facets RoundedSlab(double height, double radius) {
-  constexpr int strips = 4;
-  std::vector<Point2d> ring;
-  const Point2d centres[] = {
-      {20 - radius, 10 - radius}, {radius, 10 - radius}, {radius, radius}, {20 - radius, radius}};
-  for (int corner = 0; corner < 4; ++corner) {
-    for (int k = 0; k <= strips; ++k) {
-      const double angle = std::numbers::pi / 2 * (corner + 1.0 * k / strips);
-      ring.push_back({centres[corner].x + radius * std::cos(angle),
-                      centres[corner].y + radius * std::sin(angle)});
-    }
-  }
-  Facets facets;
-  const Point3d bottom(10, 5, 0);
-  const Point3d top(10, 5, height);
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const Point2d& p = ring[i];
-    const Point2d& q = ring[(i + 1) % ring.size()];
-    const Point3d a(p.x, p.y, 0), b(q.x, q.y, 0), c(q.x, q.y, height), d(p.x, p.y, height);
-    facets.Append(Facet(a, b, c));
-    facets.Append(Facet(a, c, d));
-    facets.Append(Facet(bottom, b, a));
-    facets.Append(Facet(top, d, c));
-  }
-  return facets;
-}
-
-// The margin of a chart over a fillet is a strip or two wide, and its sides run the length of the
-// fillet. The margins must size the fillet along all of it, between the ends of those sides too,
-// or elements far wider than the fillet reach it and no front closes over it.
-TEST_F(Charts, TheMarginsSizeAFilletAlongItsWholeLength) {
-  constexpr double radius = 0.01;
-  const double arc = std::numbers::pi / 2 * radius;
-  stlOptions.resthchartdistfac = 1;
-  stlOptions.resthlinelengthenable = stlOptions.resthcloseedgeenable = false;
-  for (const double height : {2.0, 20.0}) {
-    Analyse(RoundedSlab(height, radius));
-    ResetMeshSizeTree(*geometry, *slot.Get());
-    RestrictMeshSize(*geometry, *slot.Get(), 1000);
-    const Point2d fillets[] = {{20, 10}, {0, 10}, {0, 0}, {20, 0}};
-    for (const Point2d& corner : fillets) {
-      // The middle of the fillet, at heights that no sample of eleven per side hits.
-      const Point3d middle(corner.x + (corner.x > 0 ? -1 : 1) * radius * (1 - std::sqrt(0.5)),
-                           corner.y + (corner.y > 0 ? -1 : 1) * radius * (1 - std::sqrt(0.5)), 0);
-      for (int step = 1; step < 40; ++step) {
-        const Point3d p(middle.x, middle.y, height * (step + 0.5) / 40);
-        EXPECT_LT(slot.Get()->GetH(p), arc) << "height " << height << " at " << p;
-      }
-    }
-  }
-}
-
 TEST(PointCloud, AgreesWithASweepOfAllPoints) {
   RandomGeometry random;
   std::vector<Point3d> points(300);
